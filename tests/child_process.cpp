@@ -1,0 +1,136 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace support {
+
+namespace {
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+struct Pipe {
+  std::array<int, 2> fd{-1, -1};
+  Pipe() {
+    if (pipe2(fd.data(), O_CLOEXEC) != 0) {
+      fail("pipe2");
+    }
+  }
+  ~Pipe() {
+    closeEnd(0);
+    closeEnd(1);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void closeEnd(std::size_t i) {
+    if (fd[i] >= 0) {
+      close(fd[i]);
+      fd[i] = -1;
+    }
+  }
+};
+
+}  // namespace
+
+ChildResult runChild(const std::string& program, const std::string& input,
+                     const ChildOptions& options) {
+  // Everything exec needs is prepared before fork: the child only calls
+  // async-signal-safe functions.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.args) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    envp.push_back(*e);
+  }
+  for (const std::string& e : options.environment) {
+    envp.push_back(const_cast<char*>(e.c_str()));
+  }
+  envp.push_back(nullptr);
+
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  // A child that dies before reading all its input must not kill us.
+  signal(SIGPIPE, SIG_IGN);
+
+  const pid_t pid = fork();
+  if (pid < 0) {
+    fail("fork");
+  }
+  if (pid == 0) {
+    const rlimit limit{options.addressSpace, options.addressSpace};
+    if (dup2(in.fd[0], 0) < 0 || dup2(out.fd[1], 1) < 0 || dup2(err.fd[1], 2) < 0 ||
+        setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(127);
+    }
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  in.closeEnd(0);
+  out.closeEnd(1);
+  err.closeEnd(1);
+  // A blocking write could wait for the child while the child waits for us
+  // to drain its output.
+  if (fcntl(in.fd[1], F_SETFL, O_NONBLOCK) != 0) {
+    fail("fcntl");
+  }
+
+  ChildResult result;
+  std::size_t written = 0;
+  if (input.empty()) {
+    in.closeEnd(1);
+  }
+  std::array<char, 65536> buffer{};
+  while (in.fd[1] >= 0 || out.fd[0] >= 0 || err.fd[0] >= 0) {
+    std::array<pollfd, 3> fds{pollfd{in.fd[1], POLLOUT, 0}, pollfd{out.fd[0], POLLIN, 0},
+                              pollfd{err.fd[0], POLLIN, 0}};
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail("poll");
+    }
+    if (fds[0].revents != 0) {
+      const ssize_t n = write(in.fd[1], input.data() + written, input.size() - written);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      }
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+        in.closeEnd(1);  // done, or the child stopped reading
+      }
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) {
+        continue;
+      }
+      Pipe& p = i == 1 ? out : err;
+      const ssize_t n = read(p.fd[0], buffer.data(), buffer.size());
+      if (n > 0) {
+        (i == 1 ? result.out : result.err).append(buffer.data(), static_cast<std::size_t>(n));
+      } else {
+        p.closeEnd(0);
+      }
+    }
+  }
+  if (waitpid(pid, &result.status, 0) != pid) {
+    fail("waitpid");
+  }
+  return result;
+}
+
+}  // namespace support

@@ -1,0 +1,51 @@
+#ifndef TESTS_TREE_SUPPORT_H
+#define TESTS_TREE_SUPPORT_H
+
+#include <functional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "tree-traversal/tree.h"
+
+namespace support {
+
+// Feeds standard input from a string for as long as it lives.
+class StdinFrom {
+ public:
+  explicit StdinFrom(const std::string& bytes);
+  ~StdinFrom();
+  StdinFrom(const StdinFrom&) = delete;
+  StdinFrom& operator=(const StdinFrom&) = delete;
+
+ private:
+  std::istringstream input_;
+  std::streambuf* saved_;
+};
+
+// Runs buildTree over the given bytes as standard input.
+node* buildFrom(const std::string& bytes);
+
+// What f writes to standard output; the stream is restored even if f throws.
+std::string captureStdout(const std::function<void()>& f);
+
+// Postorder and preorder listings of the tree built from the given bytes.
+std::string postorderOf(node* root);
+std::string preorderOf(node* root);
+
+// The expected listing of the given nodes in order: each one framed by
+// spaces, then a line end.
+std::string framed(const std::string& nodes);
+
+// A small tree written as a prefix term: a leaf is its character, an
+// operator "(+ left right)". A child that is neither s_z nor a real node
+// shows as "?". Recursive: meant for the few levels a test writes by hand.
+std::string describe(const node* t);
+
+// Releases every node reachable from root, then the current sentinel s_z,
+// which it sets back to null.
+void freeTree(node* root);
+
+}  // namespace support
+
+#endif  // TESTS_TREE_SUPPORT_H
