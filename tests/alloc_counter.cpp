@@ -5,25 +5,56 @@
 
 namespace {
 
+// Every live block carries a header that links it into a list in the order
+// of allocation, so the blocks made after a mark are the list's tail.
+struct alignas(16) Header {
+  std::size_t size;
+  alloc::Mark seq;
+  Header* prev;
+  Header* next;
+};
+
+Header g_blocks{0, 0, &g_blocks, &g_blocks};  // the list's own head
+alloc::Mark g_seq = 0;
 long g_live = 0;
+long g_calls = 0;
 long g_countdown = 0;  // 0: no failure armed
 
 void* allocate(std::size_t n) {
+  ++g_calls;
   if (g_countdown > 0 && --g_countdown == 0) {
     throw std::bad_alloc();
   }
-  void* const p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) {
+  auto* const h = static_cast<Header*>(std::malloc(sizeof(Header) + n));
+  if (h == nullptr) {
     throw std::bad_alloc();
   }
+  *h = Header{n, ++g_seq, g_blocks.prev, &g_blocks};
+  g_blocks.prev->next = h;
+  g_blocks.prev = h;
   ++g_live;
-  return p;
+  return h + 1;
 }
 
 void release(void* p) noexcept {
-  if (p != nullptr) {
-    --g_live;
-    std::free(p);
+  if (p == nullptr) {
+    return;
+  }
+  Header* const h = static_cast<Header*>(p) - 1;
+  h->prev->next = h->next;
+  h->next->prev = h->prev;
+  --g_live;
+  std::free(h);
+}
+
+// Calls f on each live block made after the mark, newest first; f may
+// release the block it is given.
+template <class F>
+void eachSince(alloc::Mark m, F f) {
+  for (Header* h = g_blocks.prev; h != &g_blocks && h->seq > m;) {
+    Header* const older = h->prev;
+    f(h);
+    h = older;
   }
 }
 
@@ -32,8 +63,33 @@ void release(void* p) noexcept {
 namespace alloc {
 
 long live() { return g_live; }
+long calls() { return g_calls; }
 void failAt(long n) { g_countdown = n; }
 void disarm() { g_countdown = 0; }
+Mark mark() { return g_seq; }
+
+long liveSince(Mark m) {
+  long n = 0;
+  eachSince(m, [&n](Header* /*h*/) { ++n; });
+  return n;
+}
+
+long liveSince(Mark m, std::size_t bytes) {
+  long n = 0;
+  eachSince(m, [&n, bytes](Header* h) { n += h->size == bytes ? 1 : 0; });
+  return n;
+}
+
+long releaseSince(Mark m, std::size_t bytes) {
+  long n = 0;
+  eachSince(m, [&n, bytes](Header* h) {
+    if (h->size == bytes) {
+      release(h + 1);
+      ++n;
+    }
+  });
+  return n;
+}
 
 }  // namespace alloc
 
@@ -43,3 +99,15 @@ void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, std::size_t /*n*/) noexcept { release(p); }
 void operator delete[](void* p, std::size_t /*n*/) noexcept { release(p); }
+
+// The nothrow forms too: a delete of theirs must find the header.
+void* operator new(std::size_t n, const std::nothrow_t& /*tag*/) noexcept {
+  try {
+    return allocate(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
+void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }

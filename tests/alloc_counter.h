@@ -1,12 +1,19 @@
 #ifndef TESTS_ALLOC_COUNTER_H
 #define TESTS_ALLOC_COUNTER_H
 
+#include <cstddef>
+#include <cstdint>
+
 // A test binary that links alloc_counter.cpp replaces the global operator
-// new and delete with ones that count what is live and, on request, fail.
+// new and delete with ones that count what is live, can fail on request, and
+// can find and release what a piece of code left behind. Single-threaded.
 namespace alloc {
 
 // Allocations made through operator new and not yet released.
 long live();
+
+// Calls of operator new so far, failed ones included.
+long calls();
 
 // Makes the n-th allocation from now (1 is the very next) throw
 // std::bad_alloc; later ones succeed again.
@@ -14,6 +21,21 @@ void failAt(long n);
 
 // Cancels a failure armed by failAt that has not happened yet.
 void disarm();
+
+// A point in the sequence of allocations.
+using Mark = std::uint64_t;
+Mark mark();
+
+// Allocations made after the mark and still live.
+long liveSince(Mark m);
+
+// Of those, the ones that asked for exactly the given number of bytes.
+long liveSince(Mark m, std::size_t bytes);
+
+// Releases the allocations made after the mark, still live, of exactly the
+// given size; returns how many there were. For objects that the code under
+// test abandons by design, which nothing else can reach any more.
+long releaseSince(Mark m, std::size_t bytes);
 
 }  // namespace alloc
 

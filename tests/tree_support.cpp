@@ -62,7 +62,7 @@ std::string describe(const node* t) {
   return std::string("(") + t->info + ' ' + describe(t->l) + ' ' + describe(t->r) + ')';
 }
 
-void freeTree(node* root) {
+void freeNodes(node* root) {
   std::vector<node*> pending{root};
   while (!pending.empty()) {
     node* const t = pending.back();
@@ -75,8 +75,78 @@ void freeTree(node* root) {
     }
     delete t;
   }
+}
+
+void freeTree(node* root) {
+  freeNodes(root);
   delete s_z;
   s_z = nullptr;
+}
+
+namespace {
+
+bool isOperator(char c) { return c == '+' || c == '*'; }
+
+}  // namespace
+
+Expected expectedBuild(const std::string& bytes) {
+  std::size_t pending = 0;
+  std::size_t nodes = 0;
+  for (const char c : nodeBytes(bytes)) {
+    ++nodes;
+    if (!isOperator(c)) {
+      ++pending;
+    } else if (pending < 2) {
+      return {Expected::kTooFewOperands, nodes};
+    } else {
+      --pending;  // two taken, one given back
+    }
+  }
+  if (pending == 0) {
+    return {Expected::kTooFewOperands, nodes};
+  }
+  return {pending == 1 ? Expected::kTree : Expected::kLeftOver, nodes};
+}
+
+std::string nodeBytes(const std::string& bytes) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (const char c : bytes) {
+    if (c != ' ' && c != '\n') {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
+node* rebuildFromPreorder(const std::string& listing) {
+  if (listing.size() % 3 != 1 || listing.back() != '\n') {
+    return nullptr;
+  }
+  // Children still to be read, the next one on top. An unread child stays
+  // s_z, so a tree abandoned half-way can still be released.
+  node* root = nullptr;
+  std::vector<node**> holes{&root};
+  bool wellFormed = true;
+  for (std::size_t i = 0; i + 1 < listing.size() && wellFormed; i += 3) {
+    wellFormed = listing[i] == ' ' && listing[i + 2] == ' ' && !holes.empty();
+    if (wellFormed) {
+      node** const hole = holes.back();
+      holes.pop_back();
+      *hole = new node{listing[i + 1], s_z, s_z};
+      if (isOperator(listing[i + 1])) {
+        holes.push_back(&(*hole)->r);
+        holes.push_back(&(*hole)->l);
+      }
+    }
+  }
+  if (!wellFormed || !holes.empty()) {
+    if (root != nullptr) {
+      freeNodes(root);
+    }
+    return nullptr;
+  }
+  return root;
 }
 
 }  // namespace support

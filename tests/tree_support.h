@@ -1,6 +1,7 @@
 #ifndef TESTS_TREE_SUPPORT_H
 #define TESTS_TREE_SUPPORT_H
 
+#include <cstddef>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -42,9 +43,29 @@ std::string framed(const std::string& nodes);
 // shows as "?". Recursive: meant for the few levels a test writes by hand.
 std::string describe(const node* t);
 
+// Releases every node reachable from root.
+void freeNodes(node* root);
+
 // Releases every node reachable from root, then the current sentinel s_z,
 // which it sets back to null.
 void freeTree(node* root);
+
+// What buildTree must make of the given bytes, worked out by counting the
+// subtrees pending rather than by building anything.
+struct Expected {
+  enum Kind { kTree, kTooFewOperands, kLeftOver } kind;
+  std::size_t nodes;  // tree nodes allocated on the way, the sentinel aside
+};
+Expected expectedBuild(const std::string& bytes);
+
+// The bytes that become nodes: all but spaces and newlines.
+std::string nodeBytes(const std::string& bytes);
+
+// Reads a preorder listing back as a prefix expression ('+' and '*' take two
+// operands, every other byte is one) and builds its tree over the current
+// s_z. Null unless the listing is framed as visit frames nodes and its
+// nodes make exactly one tree.
+node* rebuildFromPreorder(const std::string& listing);
 
 }  // namespace support
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tree-traversal/tree-traversal.h"
+#include "alloc_counter.h"
 #include "tree_support.h"
 
 namespace {
@@ -64,10 +65,11 @@ void PrintTo(const ErrorCase& c, std::ostream* os) { *os << testing::PrintToStri
 
 class BuildTreeRejects : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(BuildTreeRejects, MalformedInputWithItsOwnError) {
+TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingEveryListCell) {
+  const alloc::Mark before = alloc::mark();
   try {
     buildFrom(GetParam().input);
-    FAIL() << "built a tree";
+    ADD_FAILURE() << "built a tree";
   } catch (const std::underflow_error& e) {
     EXPECT_EQ(e.what(), GetParam().message);
   } catch (const std::runtime_error& e) {
@@ -75,6 +77,11 @@ TEST_P(BuildTreeRejects, MalformedInputWithItsOwnError) {
     EXPECT_EQ(GetParam().message, kLeftOver);
     EXPECT_EQ(e.what(), GetParam().message);
   }
+  // The nodes built so far and the sentinel stay behind, and nothing else.
+  const long abandoned = alloc::releaseSince(before, sizeof(node));
+  s_z = nullptr;
+  EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived the build";
+  EXPECT_EQ(abandoned, static_cast<long>(support::expectedBuild(GetParam().input).nodes) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(TooFewOperands, BuildTreeRejects,

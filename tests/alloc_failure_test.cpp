@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <iostream>
+#include <new>
+#include <set>
+#include <streambuf>
+#include <string>
+
+#include "alloc_counter.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
+#include "tree_support.h"
+
+namespace {
+
+// Swallows standard output without allocating, so that every allocation an
+// armed failure can hit belongs to the code under test.
+class Discard : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char* /*s*/, std::streamsize n) override { return n; }
+};
+
+enum class Stage { kBuild, kPostorder, kPreorder, kNone };
+
+struct Outcome {
+  Stage failed;      // where std::bad_alloc came out, if it did
+  long allocations;  // operator new calls, the failed one included
+};
+
+// Builds the tree of the input and walks it both ways, with the n-th
+// allocation failing (none if n is 0).
+Outcome runFailingAt(const std::string& input, long n) {
+  const support::StdinFrom in(input);
+  Discard discard;
+  std::streambuf* const saved = std::cout.rdbuf(&discard);
+  Stage failed = Stage::kNone;
+  node* root = nullptr;
+  const long start = alloc::calls();
+  alloc::failAt(n);
+  try {
+    failed = Stage::kBuild;
+    root = buildTree();
+    failed = Stage::kPostorder;
+    traversePostorder(root);
+    failed = Stage::kPreorder;
+    traversePreorder(root);
+    failed = Stage::kNone;
+  } catch (const std::bad_alloc&) {
+  }
+  alloc::disarm();
+  const long allocations = alloc::calls() - start;
+  std::cout.rdbuf(saved);
+  std::cout.clear();
+  if (root != nullptr) {
+    support::freeTree(root);
+  }
+  return {failed, allocations};
+}
+
+class AllocationFailure : public testing::TestWithParam<std::string> {};
+
+TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndReleasesEveryCell) {
+  const std::string& input = GetParam();
+  const Outcome clean = runFailingAt(input, 0);
+  ASSERT_EQ(clean.failed, Stage::kNone);
+
+  std::set<Stage> failedIn;
+  for (long n = 1; n <= clean.allocations; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << clean.allocations);
+    const alloc::Mark before = alloc::mark();
+    const Stage failed = runFailingAt(input, n).failed;
+    // A failed build abandons its nodes and sentinel; nothing else may stay.
+    if (failed == Stage::kBuild) {
+      alloc::releaseSince(before, sizeof(node));
+      s_z = nullptr;
+    }
+    EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived its stack";
+    EXPECT_NE(failed, Stage::kNone) << "an allocation failed and nobody heard of it";
+    failedIn.insert(failed);
+  }
+  EXPECT_EQ(failedIn, (std::set<Stage>{Stage::kBuild, Stage::kPostorder, Stage::kPreorder}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, AllocationFailure,
+                         testing::Values("ab+c*\n", "abc+*", "ab+cd+*", "a", "ab*c+de+*"));
+
+}  // namespace
