@@ -1,24 +1,39 @@
 #include "alloc_counter.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 // Every live block carries a header that links it into a list in the order
-// of allocation, so the blocks made after a mark are the list's tail.
+// of allocation, so the blocks made after a mark are the list's tail. The
+// links are stored disguised: a leak checker must not take the list for
+// references that keep leaked blocks reachable.
 struct alignas(16) Header {
   std::size_t size;
   alloc::Mark seq;
-  Header* prev;
-  Header* next;
+  std::uintptr_t prev;
+  std::uintptr_t next;
 };
 
-Header g_blocks{0, 0, &g_blocks, &g_blocks};  // the list's own head
+constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0x5a5a};
+
+std::uintptr_t hide(Header* h) { return reinterpret_cast<std::uintptr_t>(h) ^ kDisguise; }
+Header* reveal(std::uintptr_t link) { return reinterpret_cast<Header*>(link ^ kDisguise); }
+
+Header g_blocks{0, 0, 0, 0};  // the list's own head, linked to itself on first use
 alloc::Mark g_seq = 0;
 long g_live = 0;
 long g_calls = 0;
 long g_countdown = 0;  // 0: no failure armed
+
+Header* head() {
+  if (g_blocks.next == 0) {
+    g_blocks.prev = g_blocks.next = hide(&g_blocks);
+  }
+  return &g_blocks;
+}
 
 void* allocate(std::size_t n) {
   ++g_calls;
@@ -29,9 +44,10 @@ void* allocate(std::size_t n) {
   if (h == nullptr) {
     throw std::bad_alloc();
   }
-  *h = Header{n, ++g_seq, g_blocks.prev, &g_blocks};
-  g_blocks.prev->next = h;
-  g_blocks.prev = h;
+  Header* const last = reveal(head()->prev);
+  *h = Header{n, ++g_seq, hide(last), hide(head())};
+  last->next = hide(h);
+  head()->prev = hide(h);
   ++g_live;
   return h + 1;
 }
@@ -41,8 +57,8 @@ void release(void* p) noexcept {
     return;
   }
   Header* const h = static_cast<Header*>(p) - 1;
-  h->prev->next = h->next;
-  h->next->prev = h->prev;
+  reveal(h->prev)->next = h->next;
+  reveal(h->next)->prev = h->prev;
   --g_live;
   std::free(h);
 }
@@ -51,8 +67,8 @@ void release(void* p) noexcept {
 // release the block it is given.
 template <class F>
 void eachSince(alloc::Mark m, F f) {
-  for (Header* h = g_blocks.prev; h != &g_blocks && h->seq > m;) {
-    Header* const older = h->prev;
+  for (Header* h = reveal(head()->prev); h != head() && h->seq > m;) {
+    Header* const older = reveal(h->prev);
     f(h);
     h = older;
   }

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -53,9 +55,20 @@ ChildResult runChild(const std::string& program, const std::string& input,
     argv.push_back(const_cast<char*>(a.c_str()));
   }
   argv.push_back(nullptr);
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  const auto overridden = [&options, &nameOf](const char* entry) {
+    for (const std::string& o : options.environment) {
+      if (nameOf(entry) == nameOf(o)) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<char*> envp;
   for (char** e = environ; *e != nullptr; ++e) {
-    envp.push_back(*e);
+    if (!overridden(*e)) {
+      envp.push_back(*e);
+    }
   }
   for (const std::string& e : options.environment) {
     envp.push_back(const_cast<char*>(e.c_str()));
@@ -68,14 +81,22 @@ ChildResult runChild(const std::string& program, const std::string& input,
   // A child that dies before reading all its input must not kill us.
   signal(SIGPIPE, SIG_IGN);
 
+  // Soft limits only, under whatever hard limits we have.
+  rlimit addressSpace{};
+  rlimit stack{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || getrlimit(RLIMIT_STACK, &stack) != 0) {
+    fail("getrlimit");
+  }
+  addressSpace.rlim_cur = std::min(options.addressSpace, addressSpace.rlim_max);
+  stack.rlim_cur = std::min(options.stack, stack.rlim_max);
+
   const pid_t pid = fork();
   if (pid < 0) {
     fail("fork");
   }
   if (pid == 0) {
-    const rlimit limit{options.addressSpace, options.addressSpace};
     if (dup2(in.fd[0], 0) < 0 || dup2(out.fd[1], 1) < 0 || dup2(err.fd[1], 2) < 0 ||
-        setrlimit(RLIMIT_AS, &limit) != 0) {
+        setrlimit(RLIMIT_AS, &addressSpace) != 0 || setrlimit(RLIMIT_STACK, &stack) != 0) {
       _exit(127);
     }
     execve(program.c_str(), argv.data(), envp.data());

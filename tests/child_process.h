@@ -10,8 +10,9 @@ namespace support {
 
 struct ChildOptions {
   std::vector<std::string> args;         // after the program's own name
-  std::vector<std::string> environment;  // NAME=value entries added to ours
+  std::vector<std::string> environment;  // NAME=value, replacing ours of that NAME
   rlim_t addressSpace = RLIM_INFINITY;   // limit on the child's address space
+  rlim_t stack = 8 << 20;                // the usual default thread stack size
 };
 
 struct ChildResult {

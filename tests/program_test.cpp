@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "shapes.h"
 #include "tree_support.h"
 
 namespace {
@@ -26,33 +28,14 @@ void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 const std::string kUnderflow = "Error: Pop from an empty stack.\n";
 const std::string kLeftOver = "Error: Operands left over at end of input.\n";
 
-// ab+c+d+...: every operator takes the tree so far as its left operand.
-std::string leftChain(int operators) {
-  std::string s = "a";
-  for (int i = 0; i < operators; ++i) {
-    s += static_cast<char>('b' + i % 24);
-    s += i % 2 == 0 ? '+' : '*';
-  }
-  return s;
-}
-
-// abc...++: every operator takes the tree so far as its right operand.
-std::string rightChain(int operators) {
-  std::string s;
-  for (int i = 0; i <= operators; ++i) {
-    s += static_cast<char>('a' + i % 26);
-  }
-  for (int i = 0; i < operators; ++i) {
-    s += i % 2 == 0 ? '*' : '+';
-  }
-  return s;
-}
-
 std::vector<RunCase> cases() {
   // The postorder listing of a well-formed postfix expression is its input
   // order, so a chain's expected listing is its own input framed.
-  const std::string left = leftChain(100000);
-  const std::string right = rightChain(100000);
+  const std::string left = shapes::leftChain(100000);
+  const std::string right = shapes::rightChain(100000);
+  const std::string deepLeft = shapes::leftChain(1000000);
+  const std::string deepRight = shapes::rightChain(1000000);
+  const std::string balanced = shapes::balanced((1 << 20) - 1);
   return {
       {"WorkedExample", "ab+c*\n", " a  b  +  c  * \n", "", {}},
       {"SumIsTenBytes", "ab+\n", " a  b  + \n", "", {}},
@@ -74,19 +57,64 @@ std::vector<RunCase> cases() {
       {"CarriageReturnIsAnOperand", "ab+\r\n", "", kLeftOver, {}},
       {"LeftChainOf100000", left, framed(left), "", {}},
       {"RightChainOf100000", right, framed(right), "", {}},
+      {"LeftChainOf1000000", deepLeft, framed(deepLeft), "", {}},
+      {"RightChainOf1000000", deepRight, framed(deepRight), "", {}},
+      {"BalancedOf1048575", balanced, framed(balanced), "", {}},
   };
+}
+
+// The program's tree nodes live until it exits, unreachable once main has
+// returned, so a leak checker built into it would report every one of them.
+// List cells are counted in-process instead.
+std::string withoutLeakCheck() {
+  const char* const options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
+support::ChildResult run(const std::string& input, const std::vector<std::string>& args = {},
+                         rlim_t addressSpace = RLIM_INFINITY) {
+  support::ChildOptions options;
+  options.args = args;
+  options.environment = {withoutLeakCheck()};
+  options.addressSpace = addressSpace;
+  return support::runChild(TREE_TRAVERSAL_PROGRAM, input, options);
 }
 
 class Program : public testing::TestWithParam<RunCase> {};
 
 TEST_P(Program, WritesItsListingOrOneErrorLineAndExitsZero) {
   const RunCase& c = GetParam();
-  const support::ChildResult r =
-      support::runChild(TREE_TRAVERSAL_PROGRAM, c.input, {c.args, {}, RLIM_INFINITY});
+  const support::ChildResult r = run(c.input, c.args);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.err, c.err);
+}
+
+TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string input(1, static_cast<char>(b));
+    const bool skipped = input == " " || input == "\n";
+    const bool isOperator = input == "+" || input == "*";
+    SCOPED_TRACE(testing::Message() << "byte " << b);
+    const support::ChildResult r = run(input);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out, skipped || isOperator ? "" : framed(input));
+    EXPECT_EQ(r.err, skipped || isOperator ? kUnderflow : "");
+  }
+}
+
+TEST(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
+  if (TREE_TRAVERSAL_SANITIZED) {
+    GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
+  }
+  // Four million nodes at 24 bytes and more each do not fit in 64 MiB.
+  const support::ChildResult r = run(shapes::leftChain(2000000), {}, rlim_t{64} << 20);
+  ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Program, testing::ValuesIn(cases()),

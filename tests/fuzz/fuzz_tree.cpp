@@ -1,0 +1,83 @@
+// Runs arbitrary bytes through buildTree and both walks, and checks what
+// must hold for every input rather than any expected text:
+//  - a built tree's postorder listing is the input's node bytes, framed;
+//  - its preorder listing, read back as a prefix expression, rebuilds a tree
+//    with that same postorder listing;
+//  - a rejected input gets one of the two errors, the one that counting its
+//    operands predicts, and nothing on standard output;
+//  - no list cell outlives its stack.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "alloc_counter.h"
+#include "tree-traversal/tree.h"
+#include "tree_support.h"
+
+namespace {
+
+void require(bool holds, const char* property) {
+  if (!holds) {
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+  }
+}
+
+enum class Error { kNone, kUnderflow, kLeftOver, kOther };
+
+// Sorted without keeping a copy of the message, which would count as live.
+Error errorOf(const std::exception& e) {
+  const std::string what = e.what();
+  if (what == "Pop from an empty stack.") {
+    return Error::kUnderflow;
+  }
+  return what == "Operands left over at end of input." ? Error::kLeftOver : Error::kOther;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const support::Expected expected = support::expectedBuild(bytes);
+  const alloc::Mark before = alloc::mark();
+
+  node* root = nullptr;
+  Error error = Error::kNone;
+  const bool wroteNothing = support::captureStdout([&] {
+                              try {
+                                root = support::buildFrom(bytes);
+                              } catch (const std::exception& e) {
+                                error = errorOf(e);
+                              }
+                            }).empty();
+  require(wroteNothing, "building writes nothing to standard output");
+
+  if (root == nullptr) {
+    require(expected.kind != support::Expected::kTree, "a well-formed input is built");
+    require(error == (expected.kind == support::Expected::kLeftOver ? Error::kLeftOver : Error::kUnderflow),
+            "a rejected input gets the error its operands call for");
+    // The nodes built so far and the sentinel are abandoned by design.
+    const long abandoned = alloc::releaseSince(before, sizeof(node));
+    s_z = nullptr;
+    require(abandoned == static_cast<long>(expected.nodes) + 1, "every node built is accounted for");
+    require(alloc::liveSince(before) == 0, "no list cell outlives a failed build");
+    return 0;
+  }
+
+  require(expected.kind == support::Expected::kTree, "only a well-formed input is built");
+  {
+    const std::string postorder = support::postorderOf(root);
+    require(postorder == support::framed(support::nodeBytes(bytes)),
+            "postorder lists the input's nodes in input order");
+    node* const rebuilt = support::rebuildFromPreorder(support::preorderOf(root));
+    require(rebuilt != nullptr, "the preorder listing reads back as one prefix expression");
+    require(support::postorderOf(rebuilt) == postorder, "the rebuilt tree lists the same");
+    support::freeNodes(rebuilt);
+  }
+  support::freeTree(root);
+  require(alloc::liveSince(before) == 0, "no list cell outlives a walk");
+  return 0;
+}
