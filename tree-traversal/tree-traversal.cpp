@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <streambuf>
 
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
@@ -15,7 +16,13 @@ void endLine() {
 
 }  // namespace
 
-void visit(const node* t) { std::cout.put(' ').put(t->info).put(' '); }
+// Straight into the stream's buffer: no per-character stream bookkeeping.
+void visit(const node* t) {
+  std::streambuf& out = *std::cout.rdbuf();
+  out.sputc(' ');
+  out.sputc(t->info);
+  out.sputc(' ');
+}
 
 // The work stack stands in for the call stack. Above each parent whose
 // subtrees are still being walked lies the marker s_z, and above the marker
@@ -75,6 +82,10 @@ void traversePreorder(node* t) {
 
 #ifndef TREE_TRAVERSAL_NO_MAIN
 int main(int /*argc*/, char** /*argv*/) {
+  // The program uses the C++ streams alone: buffered, and with no flush of
+  // standard output forced before each read from standard input.
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
   try {
     traversePostorder(buildTree());
   } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 #include "tree-traversal/tree.h"
 
 #include <iostream>
+#include <streambuf>
+#include <string>
 #include <stdexcept>
 
 #include "util/Stack.h"
@@ -14,8 +16,11 @@ node* buildTree() {
   s_z->l = s_z;
   s_z->r = s_z;
 
-  char c = 0;
-  while (std::cin.get(c)) {
+  // One character at a time straight from the stream's buffer, white space
+  // included. End of input and a read error both end the loop.
+  std::streambuf& in = *std::cin.rdbuf();
+  for (int ch = in.sbumpc(); ch != std::char_traits<char>::eof(); ch = in.sbumpc()) {
+    const char c = std::char_traits<char>::to_char_type(ch);
     if (c == ' ' || c == '\n') {
       continue;
     }
