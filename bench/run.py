@@ -15,7 +15,6 @@ of time against size.
 import argparse
 import csv
 import hashlib
-import os
 import shutil
 import statistics
 import subprocess
@@ -60,8 +59,14 @@ def listing_digest(binary, input_path):
         return digest.hexdigest()
 
 
-def median_seconds(binary, input_path, runs):
-    return statistics.median(run_once([str(binary)], input_path) for _ in range(runs))
+def median_seconds(binaries, input_path, runs):
+    """Median wall seconds of each binary. Their runs alternate, so that both
+    meet the same conditions on a machine whose speed drifts."""
+    times = [[] for _ in binaries]
+    for _ in range(runs):
+        for i, binary in enumerate(binaries):
+            times[i].append(run_once([str(binary)], input_path))
+    return [statistics.median(t) for t in times]
 
 
 def plot(rows, png):
@@ -96,7 +101,7 @@ def main():
                         help="the Release build directory")
     parser.add_argument("--sizes", default="100000,1000000,10000000",
                         help="comma-separated input sizes in bytes")
-    parser.add_argument("--runs", default=5, type=int, help="runs of each binary per input")
+    parser.add_argument("--runs", default=7, type=int, help="runs of each binary per input")
     parser.add_argument("--out", default=ROOT / "bench" / "results", type=Path,
                         help="where the CSV and the plot go")
     parser.add_argument("--no-deep", action="store_true",
@@ -131,8 +136,7 @@ def main():
             nodes = nbytes - 1  # all but the final newline
             if listing_digest(program, path) != listing_digest(baseline, path):
                 sys.exit(f"the program and the yardstick disagree on {path.name}")
-            seconds = median_seconds(program, path, args.runs)
-            base_seconds = median_seconds(baseline, path, args.runs)
+            seconds, base_seconds = median_seconds([program, baseline], path, args.runs)
             kb = peak_kb(program, path)
             row = {
                 "shape": shape, "bytes": nbytes, "nodes": nodes,

@@ -1,0 +1,147 @@
+// Micro-benchmarks of the stack in the two patterns the program uses, of
+// buildTree over in-memory inputs of each shape, and of both walks.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "shapes.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
+#include "tree_support.h"
+#include "util/Stack.h"
+
+namespace {
+
+// Standard input served from memory the benchmark already holds.
+class MemoryIn : public std::streambuf {
+ public:
+  explicit MemoryIn(const std::string& bytes) {
+    char* const begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+// Standard output that costs what a full buffer costs and no more.
+class NullOut : public std::streambuf {
+ public:
+  NullOut() { setp(buf_.data(), buf_.data() + buf_.size()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    setp(buf_.data(), buf_.data() + buf_.size());
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::array<char, 1 << 16> buf_{};
+};
+
+// While it lives, standard input reads the given bytes and output vanishes.
+class Redirect {
+ public:
+  explicit Redirect(const std::string& input)
+      : in_(input), savedIn_(std::cin.rdbuf(&in_)), savedOut_(std::cout.rdbuf(&out_)) {}
+  ~Redirect() {
+    std::cin.rdbuf(savedIn_);
+    std::cout.rdbuf(savedOut_);
+    std::cin.clear();
+  }
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  MemoryIn in_;
+  NullOut out_;
+  std::streambuf* savedIn_;
+  std::streambuf* savedOut_;
+};
+
+std::string shaped(int shape, std::size_t bytes) {
+  switch (shape) {
+    case 0:
+      return shapes::leftChain(bytes / 2);
+    case 1:
+      return shapes::rightChain(bytes / 2);
+    case 2:
+      return shapes::balanced(bytes);
+    default:
+      return shapes::random(bytes, 1);
+  }
+}
+
+void shapeArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"shape", "bytes"});
+  for (const std::int64_t shape : {0, 1, 2, 3}) {  // left, right, balanced, random
+    for (const std::int64_t bytes : {100000, 1000000}) {
+      b->Args({shape, bytes});
+    }
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+void stackAlternating(benchmark::State& state) {
+  int item = 0;
+  Stack<int*> s(50);
+  for (auto _ : state) {
+    s.push(&item);
+    benchmark::DoNotOptimize(s.pop());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(stackAlternating);
+
+void stackFillThenDrain(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  int item = 0;
+  for (auto _ : state) {
+    Stack<int*> s(50);
+    for (std::size_t i = 0; i < n; ++i) {
+      s.push(&item);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      benchmark::DoNotOptimize(s.pop());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(stackFillThenDrain)->RangeMultiplier(16)->Range(16, 1 << 20);
+
+void build(benchmark::State& state) {
+  const std::string input = shaped(static_cast<int>(state.range(0)),
+                                   static_cast<std::size_t>(state.range(1)));
+  for (auto _ : state) {
+    node* root = nullptr;
+    {
+      const Redirect redirect(input);
+      root = buildTree();
+    }
+    state.PauseTiming();
+    support::freeTree(root);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(build)->Apply(shapeArgs);
+
+template <void (*walk)(node*)>
+void traverse(benchmark::State& state) {
+  const std::string input = shaped(static_cast<int>(state.range(0)),
+                                   static_cast<std::size_t>(state.range(1)));
+  const Redirect redirect(input);
+  node* const root = buildTree();
+  for (auto _ : state) {
+    walk(root);
+  }
+  support::freeTree(root);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(traverse<traversePostorder>)->Name("postorder")->Apply(shapeArgs);
+BENCHMARK(traverse<traversePreorder>)->Name("preorder")->Apply(shapeArgs);
+
+}  // namespace
+
+BENCHMARK_MAIN();
