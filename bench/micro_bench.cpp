@@ -111,8 +111,8 @@ void stackFillThenDrain(benchmark::State& state) {
 BENCHMARK(stackFillThenDrain)->RangeMultiplier(16)->Range(16, 1 << 20);
 
 void build(benchmark::State& state) {
-  const std::string input = shaped(static_cast<int>(state.range(0)),
-                                   static_cast<std::size_t>(state.range(1)));
+  const std::string input =
+      shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
     node* root = nullptr;
     {
@@ -129,8 +129,8 @@ BENCHMARK(build)->Apply(shapeArgs);
 
 template <void (*walk)(node*)>
 void traverse(benchmark::State& state) {
-  const std::string input = shaped(static_cast<int>(state.range(0)),
-                                   static_cast<std::size_t>(state.range(1)));
+  const std::string input =
+      shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   const Redirect redirect(input);
   node* const root = buildTree();
   for (auto _ : state) {

@@ -20,7 +20,11 @@ struct alignas(16) Header {
 constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0x5a5a};
 
 std::uintptr_t hide(Header* h) { return reinterpret_cast<std::uintptr_t>(h) ^ kDisguise; }
-Header* reveal(std::uintptr_t link) { return reinterpret_cast<Header*>(link ^ kDisguise); }
+Header* reveal(std::uintptr_t link) {
+  // An integer made back into a pointer, which is the point of the disguise.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<Header*>(link ^ kDisguise);
+}
 
 Header g_blocks{0, 0, 0, 0};  // the list's own head, linked to itself on first use
 alloc::Mark g_seq = 0;
@@ -124,6 +128,8 @@ void* operator new(std::size_t n, const std::nothrow_t& /*tag*/) noexcept {
     return nullptr;
   }
 }
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
+  return operator new(n, tag);
+}
 void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }

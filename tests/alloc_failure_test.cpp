@@ -37,19 +37,23 @@ Outcome runFailingAt(const std::string& input, long n) {
   Discard discard;
   std::streambuf* const saved = std::cout.rdbuf(&discard);
   Stage failed = Stage::kNone;
+  // Runs one stage unless an earlier one has failed, noting a failure.
+  const auto stage = [&failed](Stage which, const auto& step) {
+    if (failed != Stage::kNone) {
+      return;
+    }
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      failed = which;
+    }
+  };
   node* root = nullptr;
   const long start = alloc::calls();
   alloc::failAt(n);
-  try {
-    failed = Stage::kBuild;
-    root = buildTree();
-    failed = Stage::kPostorder;
-    traversePostorder(root);
-    failed = Stage::kPreorder;
-    traversePreorder(root);
-    failed = Stage::kNone;
-  } catch (const std::bad_alloc&) {
-  }
+  stage(Stage::kBuild, [&root] { root = buildTree(); });
+  stage(Stage::kPostorder, [&root] { traversePostorder(root); });
+  stage(Stage::kPreorder, [&root] { traversePreorder(root); });
   alloc::disarm();
   const long allocations = alloc::calls() - start;
   std::cout.rdbuf(saved);

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,7 +21,9 @@ namespace support {
 
 namespace {
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 struct Pipe {
   std::array<int, 2> fd{-1, -1};
@@ -79,7 +81,7 @@ ChildResult runChild(const std::string& program, const std::string& input,
   Pipe out;
   Pipe err;
   // A child that dies before reading all its input must not kill us.
-  signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 
   // Soft limits only, under whatever hard limits we have.
   rlimit addressSpace{};

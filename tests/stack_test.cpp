@@ -159,7 +159,6 @@ TEST_P(StackConstructorFailure, LeaksNothing) {
   EXPECT_EQ(alloc::live(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtHeadCellOrTailSentinel, StackConstructorFailure,
-                         testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(AtHeadCellOrTailSentinel, StackConstructorFailure, testing::Values(1, 2));
 
 }  // namespace

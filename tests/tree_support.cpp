@@ -24,11 +24,14 @@ node* buildFrom(const std::string& bytes) {
 
 std::string captureStdout(const std::function<void()>& f) {
   std::ostringstream out;
-  struct Restore {
-    std::streambuf* saved;
-    ~Restore() { std::cout.rdbuf(saved); }
-  } const restore{std::cout.rdbuf(out.rdbuf())};
-  f();
+  std::streambuf* const saved = std::cout.rdbuf(out.rdbuf());
+  try {
+    f();
+  } catch (...) {
+    std::cout.rdbuf(saved);
+    throw;
+  }
+  std::cout.rdbuf(saved);
   return out.str();
 }
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tree-traversal/tree-traversal.h"
 #include "alloc_counter.h"
+#include "tree-traversal/tree-traversal.h"
 #include "tree_support.h"
 
 namespace {
@@ -40,16 +40,12 @@ TEST_P(BuildTree, BuildsTheParseTreeOverTheSharedSentinel) {
 INSTANTIATE_TEST_SUITE_P(
     Postfix, BuildTree,
     testing::Values(ShapeCase{"ab+", "(+ a b)"},  //
-                    ShapeCase{"ab+\n", "(+ a b)"},
-                    ShapeCase{"ab+c*", "(* (+ a b) c)"},
+                    ShapeCase{"ab+\n", "(+ a b)"}, ShapeCase{"ab+c*", "(* (+ a b) c)"},
                     ShapeCase{"abc+*", "(* a (+ b c))"},
-                    ShapeCase{"ab+cd+*", "(* (+ a b) (+ c d))"},
-                    ShapeCase{"a b +\n\n", "(+ a b)"},
-                    ShapeCase{"a", "a"},
-                    ShapeCase{"\n a \n", "a"},
+                    ShapeCase{"ab+cd+*", "(* (+ a b) (+ c d))"}, ShapeCase{"a b +\n\n", "(+ a b)"},
+                    ShapeCase{"a", "a"}, ShapeCase{"\n a \n", "a"},
                     // Only space and newline are skipped: the rest are operands.
-                    ShapeCase{"a-+", "(+ a -)"},
-                    ShapeCase{"\tb+", "(+ \t b)"},
+                    ShapeCase{"a-+", "(+ a -)"}, ShapeCase{"\tb+", "(+ \t b)"},
                     ShapeCase{"a\r*", "(* a \r)"},
                     ShapeCase{std::string("\0\xff+", 3), std::string("(+ \0 \xff)", 7)}));
 
@@ -87,16 +83,13 @@ TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingEveryListCell) {
 INSTANTIATE_TEST_SUITE_P(TooFewOperands, BuildTreeRejects,
                          testing::Values(ErrorCase{"", kUnderflow},  //
                                          ErrorCase{" \n \n", kUnderflow},
-                                         ErrorCase{"+", kUnderflow},
-                                         ErrorCase{"a+", kUnderflow},
+                                         ErrorCase{"+", kUnderflow}, ErrorCase{"a+", kUnderflow},
                                          ErrorCase{"ab+*", kUnderflow},
                                          ErrorCase{"ab+*c", kUnderflow}));
 
 INSTANTIATE_TEST_SUITE_P(TooManyOperands, BuildTreeRejects,
-                         testing::Values(ErrorCase{"ab+c", kLeftOver},
-                                         ErrorCase{"abc+", kLeftOver},
-                                         ErrorCase{"ab-", kLeftOver},
-                                         ErrorCase{"a\tb+", kLeftOver},
+                         testing::Values(ErrorCase{"ab+c", kLeftOver}, ErrorCase{"abc+", kLeftOver},
+                                         ErrorCase{"ab-", kLeftOver}, ErrorCase{"a\tb+", kLeftOver},
                                          ErrorCase{"ab+\r\n", kLeftOver}));
 
 struct ListingCase {
@@ -144,12 +137,12 @@ TEST(TraversalLineEnd, ExactlyTheTenBytesOfASum) {
 // Trees that the builder never makes: nodes with one child.
 class OneChildTrees : public testing::Test {
  protected:
-  OneChildTrees() {
+  void SetUp() override {
     sentinel_.l = &sentinel_;
     sentinel_.r = &sentinel_;
     s_z = &sentinel_;
   }
-  ~OneChildTrees() override { s_z = nullptr; }
+  void TearDown() override { s_z = nullptr; }
 
   node* leaf(char c) { return parent(c, s_z, s_z); }
   node* parent(char c, node* l, node* r) {

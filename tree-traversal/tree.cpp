@@ -1,9 +1,9 @@
 #include "tree-traversal/tree.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <stdexcept>
 
 #include "util/Stack.h"
 

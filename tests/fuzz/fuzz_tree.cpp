@@ -57,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (root == nullptr) {
     require(expected.kind != support::Expected::kTree, "a well-formed input is built");
-    require(error == (expected.kind == support::Expected::kLeftOver ? Error::kLeftOver : Error::kUnderflow),
+    require(error == (expected.kind == support::Expected::kLeftOver ? Error::kLeftOver
+                                                                    : Error::kUnderflow),
             "a rejected input gets the error its operands call for");
     // The nodes built so far and the sentinel are abandoned by design.
     const long abandoned = alloc::releaseSince(before, sizeof(node));
     s_z = nullptr;
-    require(abandoned == static_cast<long>(expected.nodes) + 1, "every node built is accounted for");
+    require(abandoned == static_cast<long>(expected.nodes) + 1,
+            "every node built is accounted for");
     require(alloc::liveSince(before) == 0, "no list cell outlives a failed build");
     return 0;
   }
