@@ -149,16 +149,24 @@ TEST(StackAllocationFailure, LeavesAFailedPushWithoutEffect) {
   EXPECT_EQ(s.empty(), 1);
 }
 
+// Through a volatile pointer, so that the optimiser cannot leave out the
+// allocations of a stack that nobody uses.
+void makeAndDropAStack() {
+  IntStack* volatile s = new IntStack(50);
+  delete s;
+}
+
 class StackConstructorFailure : public testing::TestWithParam<long> {};
 
 TEST_P(StackConstructorFailure, LeaksNothing) {
   const long before = alloc::live();
+  // The stack object itself, then its head cell, then its tail sentinel.
   alloc::failAt(GetParam());
-  EXPECT_THROW(IntStack(50), std::bad_alloc);
+  EXPECT_THROW(makeAndDropAStack(), std::bad_alloc);
   alloc::disarm();
   EXPECT_EQ(alloc::live(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtHeadCellOrTailSentinel, StackConstructorFailure, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(AtHeadCellOrTailSentinel, StackConstructorFailure, testing::Values(2, 3));
 
 }  // namespace
