@@ -88,7 +88,8 @@ TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndReleasesEveryCell) {
   EXPECT_EQ(failedIn, (std::set<Stage>{Stage::kBuild, Stage::kPostorder, Stage::kPreorder}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, AllocationFailure,
+INSTANTIATE_TEST_SUITE_P(Inputs,
+                         AllocationFailure,
                          testing::Values("ab+c*\n", "abc+*", "ab+cd+*", "a", "ab*c+de+*"));
 
 }  // namespace

@@ -48,7 +48,8 @@ struct Pipe {
 
 }  // namespace
 
-ChildResult runChild(const std::string& program, const std::string& input,
+ChildResult runChild(const std::string& program,
+                     const std::string& input,
                      const ChildOptions& options) {
   // Everything exec needs is prepared before fork: the child only calls
   // async-signal-safe functions.
@@ -120,8 +121,8 @@ ChildResult runChild(const std::string& program, const std::string& input,
   }
   std::array<char, 65536> buffer{};
   while (in.fd[1] >= 0 || out.fd[0] >= 0 || err.fd[0] >= 0) {
-    std::array<pollfd, 3> fds{pollfd{in.fd[1], POLLOUT, 0}, pollfd{out.fd[0], POLLIN, 0},
-                              pollfd{err.fd[0], POLLIN, 0}};
+    std::array<pollfd, 3> fds{
+        pollfd{in.fd[1], POLLOUT, 0}, pollfd{out.fd[0], POLLIN, 0}, pollfd{err.fd[0], POLLIN, 0}};
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) {
         continue;

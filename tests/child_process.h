@@ -23,7 +23,8 @@ struct ChildResult {
 
 // Runs the program with the given bytes on its standard input, feeding it
 // and draining both of its outputs at once so that no pipe fills up.
-ChildResult runChild(const std::string& program, const std::string& input,
+ChildResult runChild(const std::string& program,
+                     const std::string& input,
                      const ChildOptions& options = {});
 
 }  // namespace support

@@ -71,7 +71,8 @@ std::string withoutLeakCheck() {
   return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
-support::ChildResult run(const std::string& input, const std::vector<std::string>& args = {},
+support::ChildResult run(const std::string& input,
+                         const std::vector<std::string>& args = {},
                          rlim_t addressSpace = RLIM_INFINITY) {
   support::ChildOptions options;
   options.args = args;
@@ -117,7 +118,9 @@ TEST(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
   EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Program, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Runs,
+                         Program,
+                         testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<RunCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -38,14 +38,19 @@ TEST_P(BuildTree, BuildsTheParseTreeOverTheSharedSentinel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Postfix, BuildTree,
-    testing::Values(ShapeCase{"ab+", "(+ a b)"},  //
-                    ShapeCase{"ab+\n", "(+ a b)"}, ShapeCase{"ab+c*", "(* (+ a b) c)"},
+    Postfix,
+    BuildTree,
+    testing::Values(ShapeCase{"ab+", "(+ a b)"},
+                    ShapeCase{"ab+\n", "(+ a b)"},
+                    ShapeCase{"ab+c*", "(* (+ a b) c)"},
                     ShapeCase{"abc+*", "(* a (+ b c))"},
-                    ShapeCase{"ab+cd+*", "(* (+ a b) (+ c d))"}, ShapeCase{"a b +\n\n", "(+ a b)"},
-                    ShapeCase{"a", "a"}, ShapeCase{"\n a \n", "a"},
+                    ShapeCase{"ab+cd+*", "(* (+ a b) (+ c d))"},
+                    ShapeCase{"a b +\n\n", "(+ a b)"},
+                    ShapeCase{"a", "a"},
+                    ShapeCase{"\n a \n", "a"},
                     // Only space and newline are skipped: the rest are operands.
-                    ShapeCase{"a-+", "(+ a -)"}, ShapeCase{"\tb+", "(+ \t b)"},
+                    ShapeCase{"a-+", "(+ a -)"},
+                    ShapeCase{"\tb+", "(+ \t b)"},
                     ShapeCase{"a\r*", "(* a \r)"},
                     ShapeCase{std::string("\0\xff+", 3), std::string("(+ \0 \xff)", 7)}));
 
@@ -80,16 +85,21 @@ TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingEveryListCell) {
   EXPECT_EQ(abandoned, static_cast<long>(support::expectedBuild(GetParam().input).nodes) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TooFewOperands, BuildTreeRejects,
-                         testing::Values(ErrorCase{"", kUnderflow},  //
+INSTANTIATE_TEST_SUITE_P(TooFewOperands,
+                         BuildTreeRejects,
+                         testing::Values(ErrorCase{"", kUnderflow},
                                          ErrorCase{" \n \n", kUnderflow},
-                                         ErrorCase{"+", kUnderflow}, ErrorCase{"a+", kUnderflow},
+                                         ErrorCase{"+", kUnderflow},
+                                         ErrorCase{"a+", kUnderflow},
                                          ErrorCase{"ab+*", kUnderflow},
                                          ErrorCase{"ab+*c", kUnderflow}));
 
-INSTANTIATE_TEST_SUITE_P(TooManyOperands, BuildTreeRejects,
-                         testing::Values(ErrorCase{"ab+c", kLeftOver}, ErrorCase{"abc+", kLeftOver},
-                                         ErrorCase{"ab-", kLeftOver}, ErrorCase{"a\tb+", kLeftOver},
+INSTANTIATE_TEST_SUITE_P(TooManyOperands,
+                         BuildTreeRejects,
+                         testing::Values(ErrorCase{"ab+c", kLeftOver},
+                                         ErrorCase{"abc+", kLeftOver},
+                                         ErrorCase{"ab-", kLeftOver},
+                                         ErrorCase{"a\tb+", kLeftOver},
                                          ErrorCase{"ab+\r\n", kLeftOver}));
 
 struct ListingCase {
@@ -114,7 +124,8 @@ TEST_P(Traversal, PreorderListsEveryNodeParentFirst) {
   support::freeTree(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltTrees, Traversal,
+INSTANTIATE_TEST_SUITE_P(BuiltTrees,
+                         Traversal,
                          testing::Values(ListingCase{"ab+", "ab+", "+ab"},
                                          ListingCase{"ab+c*", "ab+c*", "*+abc"},
                                          ListingCase{"abc+*", "abc+*", "*a+bc"},
