@@ -2,10 +2,7 @@
 // buildTree over in-memory inputs of each shape, and of both walks.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
-#include <iostream>
-#include <streambuf>
 #include <string>
 
 #include "shapes.h"
@@ -15,50 +12,6 @@
 #include "util/Stack.h"
 
 namespace {
-
-// Standard input served from memory the benchmark already holds.
-class MemoryIn : public std::streambuf {
- public:
-  explicit MemoryIn(const std::string& bytes) {
-    char* const begin = const_cast<char*>(bytes.data());
-    setg(begin, begin, begin + bytes.size());
-  }
-};
-
-// Standard output that costs what a full buffer costs and no more.
-class NullOut : public std::streambuf {
- public:
-  NullOut() { setp(buf_.data(), buf_.data() + buf_.size()); }
-
- protected:
-  int_type overflow(int_type c) override {
-    setp(buf_.data(), buf_.data() + buf_.size());
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::array<char, 1 << 16> buf_{};
-};
-
-// While it lives, standard input reads the given bytes and output vanishes.
-class Redirect {
- public:
-  explicit Redirect(const std::string& input)
-      : in_(input), savedIn_(std::cin.rdbuf(&in_)), savedOut_(std::cout.rdbuf(&out_)) {}
-  ~Redirect() {
-    std::cin.rdbuf(savedIn_);
-    std::cout.rdbuf(savedOut_);
-    std::cin.clear();
-  }
-  Redirect(const Redirect&) = delete;
-  Redirect& operator=(const Redirect&) = delete;
-
- private:
-  MemoryIn in_;
-  NullOut out_;
-  std::streambuf* savedIn_;
-  std::streambuf* savedOut_;
-};
 
 std::string shaped(int shape, std::size_t bytes) {
   switch (shape) {
@@ -114,11 +67,7 @@ void build(benchmark::State& state) {
   const std::string input =
       shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
-    node* root = nullptr;
-    {
-      const Redirect redirect(input);
-      root = buildTree();
-    }
+    node* const root = support::buildFrom(input);
     state.PauseTiming();
     support::freeTree(root);
     state.ResumeTiming();
@@ -131,8 +80,8 @@ template <void (*walk)(node*)>
 void traverse(benchmark::State& state) {
   const std::string input =
       shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  const Redirect redirect(input);
-  node* const root = buildTree();
+  node* const root = support::buildFrom(input);
+  const support::StdoutDiscarded out;
   for (auto _ : state) {
     walk(root);
   }

@@ -117,18 +117,20 @@ def main():
     if not Path(TIME).exists():
         sys.exit(f"{TIME} is missing: apt-get install time")
 
-    cases = [(shape, int(size)) for size in args.sizes.split(",") for shape in SHAPES]
+    # (shape, bytes, plotted): the deep chain stands alone, off the plot.
+    cases = [(shape, int(size), True) for size in args.sizes.split(",") for shape in SHAPES]
     if not args.no_deep:
-        cases.append(("left", 2 * 10**7))  # 10^7 operators
+        cases.append(("left", 2 * 10**7, False))  # 10^7 operators
 
     args.out.mkdir(parents=True, exist_ok=True)
     rows = []
+    plot_rows = []
     header = (f"{'shape':<9} {'bytes':>10} {'median s':>9} {'MB/s':>7} {'peak MB':>8} "
               f"{'B/node':>7} {'ns/node':>8} {'array s':>8} {'ratio':>6}")
     print(header)
     print("-" * len(header))
     with tempfile.TemporaryDirectory() as tmp:
-        for shape, size in cases:
+        for shape, size, plotted in cases:
             path = Path(tmp) / f"{shape}-{size}"
             with open(path, "wb") as f:
                 subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
@@ -149,6 +151,8 @@ def main():
                 "ratio": round(seconds / base_seconds, 2),
             }
             rows.append(row)
+            if plotted:
+                plot_rows.append(row)
             print(f"{shape:<9} {nbytes:>10} {row['median_s']:>9.3f} {row['mb_per_s']:>7.1f} "
                   f"{row['peak_rss_mb']:>8.1f} {row['bytes_per_node']:>7.1f} "
                   f"{row['ns_per_node']:>8.1f} {row['array_median_s']:>8.3f} {row['ratio']:>6.2f}",
@@ -161,8 +165,7 @@ def main():
         writer.writeheader()
         writer.writerows(rows)
     print(f"table written to {csv_path}")
-    plot([r for r in rows if not (r["shape"] == "left" and r["bytes"] > 2 * 10**7 - 10)],
-         args.out / "scaling.png")
+    plot(plot_rows, args.out / "scaling.png")
 
 
 if __name__ == "__main__":

@@ -94,12 +94,6 @@ long liveSince(Mark m) {
   return n;
 }
 
-long liveSince(Mark m, std::size_t bytes) {
-  long n = 0;
-  eachSince(m, [&n, bytes](Header* h) { n += h->size == bytes ? 1 : 0; });
-  return n;
-}
-
 long releaseSince(Mark m, std::size_t bytes) {
   long n = 0;
   eachSince(m, [&n, bytes](Header* h) {

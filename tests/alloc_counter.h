@@ -29,9 +29,6 @@ Mark mark();
 // Allocations made after the mark and still live.
 long liveSince(Mark m);
 
-// Of those, the ones that asked for exactly the given number of bytes.
-long liveSince(Mark m, std::size_t bytes);
-
 // Releases the allocations made after the mark, still live, of exactly the
 // given size; returns how many there were. For objects that the code under
 // test abandons by design, which nothing else can reach any more.

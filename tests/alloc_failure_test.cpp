@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstddef>
-#include <iostream>
 #include <new>
 #include <set>
-#include <streambuf>
 #include <string>
 
 #include "alloc_counter.h"
@@ -15,14 +11,6 @@
 
 namespace {
 
-// Swallows standard output without allocating, so that every allocation an
-// armed failure can hit belongs to the code under test.
-class Discard : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char* /*s*/, std::streamsize n) override { return n; }
-};
-
 enum class Stage { kBuild, kPostorder, kPreorder, kNone };
 
 struct Outcome {
@@ -31,11 +19,11 @@ struct Outcome {
 };
 
 // Builds the tree of the input and walks it both ways, with the n-th
-// allocation failing (none if n is 0).
+// allocation failing (none if n is 0). Input and output allocate nothing,
+// so every allocation an armed failure can hit belongs to the code under test.
 Outcome runFailingAt(const std::string& input, long n) {
   const support::StdinFrom in(input);
-  Discard discard;
-  std::streambuf* const saved = std::cout.rdbuf(&discard);
+  const support::StdoutDiscarded out;
   Stage failed = Stage::kNone;
   // Runs one stage unless an earlier one has failed, noting a failure.
   const auto stage = [&failed](Stage which, const auto& step) {
@@ -56,8 +44,6 @@ Outcome runFailingAt(const std::string& input, long n) {
   stage(Stage::kPreorder, [&root] { traversePreorder(root); });
   alloc::disarm();
   const long allocations = alloc::calls() - start;
-  std::cout.rdbuf(saved);
-  std::cout.clear();
   if (root != nullptr) {
     support::freeTree(root);
   }

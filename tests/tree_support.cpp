@@ -1,20 +1,40 @@
 #include "tree_support.h"
 
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "tree-traversal/tree-traversal.h"
 
 namespace support {
 
-StdinFrom::StdinFrom(const std::string& bytes)
-    : input_(bytes), saved_(std::cin.rdbuf(input_.rdbuf())) {
+StdinFrom::Bytes::Bytes(const std::string& bytes) {
+  // A get area is never written through, whatever its pointers' type says.
+  char* const begin = const_cast<char*>(bytes.data());
+  setg(begin, begin, begin + bytes.size());
+}
+
+StdinFrom::StdinFrom(const std::string& bytes) : input_(bytes), saved_(std::cin.rdbuf(&input_)) {
   std::cin.clear();
 }
 
 StdinFrom::~StdinFrom() {
   std::cin.rdbuf(saved_);
   std::cin.clear();
+}
+
+StdoutDiscarded::Sink::Sink() { setp(buf_.data(), buf_.data() + buf_.size()); }
+
+StdoutDiscarded::Sink::int_type StdoutDiscarded::Sink::overflow(int_type c) {
+  setp(buf_.data(), buf_.data() + buf_.size());
+  return traits_type::not_eof(c);
+}
+
+StdoutDiscarded::StdoutDiscarded() : saved_(std::cout.rdbuf(&sink_)) {}
+
+StdoutDiscarded::~StdoutDiscarded() {
+  std::cout.rdbuf(saved_);
+  std::cout.clear();
 }
 
 node* buildFrom(const std::string& bytes) {

@@ -1,9 +1,9 @@
 #ifndef TESTS_TREE_SUPPORT_H
 #define TESTS_TREE_SUPPORT_H
 
+#include <array>
 #include <cstddef>
 #include <functional>
-#include <sstream>
 #include <streambuf>
 #include <string>
 
@@ -11,7 +11,8 @@
 
 namespace support {
 
-// Feeds standard input from a string for as long as it lives.
+// Feeds standard input from the given bytes, read in place, for as long as
+// it lives; the bytes must outlive it. Allocates nothing.
 class StdinFrom {
  public:
   explicit StdinFrom(const std::string& bytes);
@@ -20,7 +21,36 @@ class StdinFrom {
   StdinFrom& operator=(const StdinFrom&) = delete;
 
  private:
-  std::istringstream input_;
+  class Bytes : public std::streambuf {
+   public:
+    explicit Bytes(const std::string& bytes);
+  };
+  Bytes input_;
+  std::streambuf* saved_;
+};
+
+// Throws away what is written to standard output for as long as it lives,
+// through a buffer of its own, so it costs a full buffer's worth at a time
+// and allocates nothing.
+class StdoutDiscarded {
+ public:
+  StdoutDiscarded();
+  ~StdoutDiscarded();
+  StdoutDiscarded(const StdoutDiscarded&) = delete;
+  StdoutDiscarded& operator=(const StdoutDiscarded&) = delete;
+
+ private:
+  class Sink : public std::streambuf {
+   public:
+    Sink();
+
+   protected:
+    int_type overflow(int_type c) override;
+
+   private:
+    std::array<char, 1 << 16> buf_{};
+  };
+  Sink sink_;
   std::streambuf* saved_;
 };
 
