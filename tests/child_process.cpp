@@ -46,6 +46,23 @@ struct Pipe {
   }
 };
 
+// In the child, between fork and exec: puts the stream on descriptor fd, from
+// our pipe's end, a file or nothing. Async-signal-safe calls only.
+bool join(const Stream& stream, int pipeEnd, int fd, int fileMode) {
+  switch (stream.kind) {
+    case Stream::kFile: {
+      const int file = open(stream.path.c_str(), fileMode);
+      return file >= 0 && dup2(file, fd) >= 0 && close(file) == 0;
+    }
+    case Stream::kClosed:
+      return close(fd) == 0;
+    case Stream::kPipe:
+    case Stream::kReaderGone:
+      break;
+  }
+  return dup2(pipeEnd, fd) >= 0;
+}
+
 }  // namespace
 
 ChildResult runChild(const std::string& program,
@@ -93,13 +110,18 @@ ChildResult runChild(const std::string& program,
   addressSpace.rlim_cur = std::min(options.addressSpace, addressSpace.rlim_max);
   stack.rlim_cur = std::min(options.stack, stack.rlim_max);
 
+  if (options.out.kind == Stream::kReaderGone) {
+    out.closeEnd(0);
+  }
+
   const pid_t pid = fork();
   if (pid < 0) {
     fail("fork");
   }
   if (pid == 0) {
-    if (dup2(in.fd[0], 0) < 0 || dup2(out.fd[1], 1) < 0 || dup2(err.fd[1], 2) < 0 ||
-        setrlimit(RLIMIT_AS, &addressSpace) != 0 || setrlimit(RLIMIT_STACK, &stack) != 0) {
+    if (!join(options.in, in.fd[0], 0, O_RDONLY) || !join(options.out, out.fd[1], 1, O_WRONLY) ||
+        dup2(err.fd[1], 2) < 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
+        setrlimit(RLIMIT_STACK, &stack) != 0 || std::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
       _exit(127);
     }
     execve(program.c_str(), argv.data(), envp.data());
@@ -108,9 +130,12 @@ ChildResult runChild(const std::string& program,
   in.closeEnd(0);
   out.closeEnd(1);
   err.closeEnd(1);
+  if (options.in.kind != Stream::kPipe) {
+    in.closeEnd(1);
+  }
   // A blocking write could wait for the child while the child waits for us
   // to drain its output.
-  if (fcntl(in.fd[1], F_SETFL, O_NONBLOCK) != 0) {
+  if (in.fd[1] >= 0 && fcntl(in.fd[1], F_SETFL, O_NONBLOCK) != 0) {
     fail("fcntl");
   }
 

@@ -8,11 +8,24 @@
 
 namespace support {
 
+// What one of the child's standard streams is joined to.
+struct Stream {
+  enum Kind {
+    kPipe,        // a pipe of ours: the input bytes, or the output collected
+    kFile,        // the file at path: read-only for input, write-only for output
+    kClosed,      // no descriptor at all
+    kReaderGone,  // output only: a pipe whose reading end is already closed
+  } kind = kPipe;
+  std::string path;
+};
+
 struct ChildOptions {
   std::vector<std::string> args;         // after the program's own name
   std::vector<std::string> environment;  // NAME=value, replacing ours of that NAME
   rlim_t addressSpace = RLIM_INFINITY;   // limit on the child's address space
   rlim_t stack = 8 << 20;                // the usual default thread stack size
+  Stream in;                             // standard input
+  Stream out;                            // standard output
 };
 
 struct ChildResult {
@@ -22,7 +35,8 @@ struct ChildResult {
 };
 
 // Runs the program with the given bytes on its standard input, feeding it
-// and draining both of its outputs at once so that no pipe fills up.
+// and draining both of its outputs at once so that no pipe fills up. The
+// child starts with SIGPIPE at its default action, as from a shell.
 ChildResult runChild(const std::string& program,
                      const std::string& input,
                      const ChildOptions& options = {});

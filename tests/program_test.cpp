@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -15,18 +17,42 @@ namespace {
 
 using support::framed;
 
+using support::Stream;
+
 struct RunCase {
+  RunCase(std::string name_,
+          std::string input_,
+          std::string out_,
+          std::string err_,
+          std::vector<std::string> args_ = {},
+          Stream stdinIs_ = {},
+          Stream stdoutIs_ = {})
+      : name(std::move(name_)),
+        input(std::move(input_)),
+        out(std::move(out_)),
+        err(std::move(err_)),
+        args(std::move(args_)),
+        stdinIs(std::move(stdinIs_)),
+        stdoutIs(std::move(stdoutIs_)) {}
+
   std::string name;
   std::string input;
   std::string out;
   std::string err;
   std::vector<std::string> args;
+  Stream stdinIs;   // the input bytes through a pipe unless set
+  Stream stdoutIs;  // collected through a pipe unless set
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kUnderflow = "Error: Pop from an empty stack.\n";
 const std::string kLeftOver = "Error: Operands left over at end of input.\n";
+const std::string kDeviceFull = "Error: Cannot write standard output: No space left on device.\n";
+const std::string kStdoutClosed = "Error: Cannot write standard output: Bad file descriptor.\n";
+
+const Stream kFullDevice{Stream::kFile, "/dev/full"};
+const Stream kClosed{Stream::kClosed, ""};
 
 std::vector<RunCase> cases() {
   // The postorder listing of a well-formed postfix expression is its input
@@ -60,6 +86,28 @@ std::vector<RunCase> cases() {
       {"LeftChainOf1000000", deepLeft, framed(deepLeft), "", {}},
       {"RightChainOf1000000", deepRight, framed(deepRight), "", {}},
       {"BalancedOf1048575", balanced, framed(balanced), "", {}},
+      // A short listing fails on the flush at its line end, a long one on
+      // the first refill of the output buffer.
+      {"LeafToAFullDevice", "a", "", kDeviceFull, {}, {}, kFullDevice},
+      {"SumToAFullDevice", "ab+c*\n", "", kDeviceFull, {}, {}, kFullDevice},
+      {"MegabytesToAFullDevice", balanced, "", kDeviceFull, {}, {}, kFullDevice},
+      {"LeafToClosedStdout", "a", "", kStdoutClosed, {}, {}, kClosed},
+      {"SumToClosedStdout", "ab+c*\n", "", kStdoutClosed, {}, {}, kClosed},
+      {"MegabytesToClosedStdout", balanced, "", kStdoutClosed, {}, {}, kClosed},
+      {"StdinClosed",
+       "",
+       "",
+       "Error: Cannot read standard input: Bad file descriptor.\n",
+       {},
+       kClosed,
+       {}},
+      {"StdinADirectory",
+       "",
+       "",
+       "Error: Cannot read standard input: Is a directory.\n",
+       {},
+       {Stream::kFile, "/"},
+       {}},
   };
 }
 
@@ -71,13 +119,8 @@ std::string withoutLeakCheck() {
   return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
-support::ChildResult run(const std::string& input,
-                         const std::vector<std::string>& args = {},
-                         rlim_t addressSpace = RLIM_INFINITY) {
-  support::ChildOptions options;
-  options.args = args;
+support::ChildResult run(const std::string& input, support::ChildOptions options = {}) {
   options.environment = {withoutLeakCheck()};
-  options.addressSpace = addressSpace;
   return support::runChild(TREE_TRAVERSAL_PROGRAM, input, options);
 }
 
@@ -85,7 +128,11 @@ class Program : public testing::TestWithParam<RunCase> {};
 
 TEST_P(Program, WritesItsListingOrOneErrorLineAndExitsZero) {
   const RunCase& c = GetParam();
-  const support::ChildResult r = run(c.input, c.args);
+  support::ChildOptions options;
+  options.args = c.args;
+  options.in = c.stdinIs;
+  options.out = c.stdoutIs;
+  const support::ChildResult r = run(c.input, options);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.out, c.out);
@@ -111,11 +158,22 @@ TEST(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
   // Four million nodes at 24 bytes and more each do not fit in 64 MiB.
-  const support::ChildResult r = run(shapes::leftChain(2000000), {}, rlim_t{64} << 20);
+  support::ChildOptions options;
+  options.addressSpace = rlim_t{64} << 20;
+  const support::ChildResult r = run(shapes::leftChain(2000000), options);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
+}
+
+TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
+  support::ChildOptions options;
+  options.out = Stream{Stream::kReaderGone, ""};
+  const support::ChildResult r = run("ab+c*\n", options);
+  ASSERT_TRUE(WIFSIGNALED(r.status)) << "exited with status " << WEXITSTATUS(r.status);
+  EXPECT_EQ(WTERMSIG(r.status), SIGPIPE);
+  EXPECT_EQ(r.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs,

@@ -1,5 +1,6 @@
 #include "tree_support.h"
 
+#include <cerrno>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -37,21 +38,60 @@ StdoutDiscarded::~StdoutDiscarded() {
   std::cout.clear();
 }
 
+FailingOutput::FailingOutput(std::size_t budget, Fails fails) : budget_(budget), fails_(fails) {
+  // Room for a short listing up front, so that taking it allocates nothing
+  // while a test counts the walk's allocations.
+  taken_.reserve(256);
+}
+
+FailingOutput::int_type FailingOutput::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
+    return traits_type::not_eof(c);  // nothing to write
+  }
+  if (failed_) {
+    ++handedAfterFailure_;
+  }
+  if (fails_ == Fails::kWrite && taken_.size() == budget_) {
+    failed_ = true;
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+  taken_ += traits_type::to_char_type(c);
+  return c;
+}
+
+int FailingOutput::sync() {
+  if (fails_ == Fails::kFlush) {
+    failed_ = true;
+    errno = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+void withStdout(std::streambuf& out, const std::function<void()>& f) {
+  std::streambuf* const saved = std::cout.rdbuf(&out);
+  const auto restore = [saved] {
+    std::cout.rdbuf(saved);
+    std::cout.clear();
+  };
+  try {
+    f();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 node* buildFrom(const std::string& bytes) {
   const StdinFrom in(bytes);
   return buildTree();
 }
 
 std::string captureStdout(const std::function<void()>& f) {
-  std::ostringstream out;
-  std::streambuf* const saved = std::cout.rdbuf(out.rdbuf());
-  try {
-    f();
-  } catch (...) {
-    std::cout.rdbuf(saved);
-    throw;
-  }
-  std::cout.rdbuf(saved);
+  std::stringbuf out;
+  withStdout(out, f);
   return out.str();
 }
 

@@ -54,10 +54,38 @@ class StdoutDiscarded {
   std::streambuf* saved_;
 };
 
+// An unbuffered output that takes the first `budget` bytes and fails every
+// write after them as a full device does (errno ENOSPC); one that takes
+// every byte can fail the flush instead (errno EIO). It notes what it took
+// and how many bytes it was handed after its first failure.
+class FailingOutput : public std::streambuf {
+ public:
+  enum class Fails { kWrite, kFlush };
+  FailingOutput(std::size_t budget, Fails fails);
+
+  const std::string& taken() const { return taken_; }
+  std::size_t handedAfterFailure() const { return handedAfterFailure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  std::size_t budget_;
+  Fails fails_;
+  bool failed_ = false;
+  std::string taken_;
+  std::size_t handedAfterFailure_ = 0;
+};
+
+// Runs f with standard output going to the given buffer. Afterwards the
+// stream has its own buffer back and a clear state, even if f throws.
+void withStdout(std::streambuf& out, const std::function<void()>& f);
+
 // Runs buildTree over the given bytes as standard input.
 node* buildFrom(const std::string& bytes);
 
-// What f writes to standard output; the stream is restored even if f throws.
+// What f writes to standard output, by way of withStdout.
 std::string captureStdout(const std::function<void()>& f);
 
 // Postorder and preorder listings of the tree built from the given bytes.

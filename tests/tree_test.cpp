@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
+#include <ios>
+#include <iostream>
 #include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "alloc_counter.h"
 #include "tree-traversal/tree-traversal.h"
@@ -144,6 +150,105 @@ TEST(TraversalLineEnd, ExactlyTheTenBytesOfASum) {
   EXPECT_EQ(support::preorderOf(root), " +  a  b \n");
   support::freeTree(root);
 }
+
+// The first byte of standard input that cannot be read: every read from it
+// fails as the file stream's does, with the system's error code.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    throw std::ios_base::failure("read failed", std::error_code(EIO, std::system_category()));
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(BuildTreeReadFailure, IsReportedAsSuchAtAnyPointReleasingEveryListCell) {
+  const std::string input = "ab+c*";
+  for (std::size_t readable = 0; readable <= input.size(); ++readable) {
+    SCOPED_TRACE(testing::Message() << readable << " bytes read");
+    FailingInput failing(input.substr(0, readable));
+    std::streambuf* const saved = std::cin.rdbuf(&failing);
+    const alloc::Mark before = alloc::mark();
+    try {
+      buildTree();
+      ADD_FAILURE() << "built a tree from a failed read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Cannot read standard input: Input/output error.");
+    }
+    std::cin.rdbuf(saved);
+    alloc::releaseSince(before, sizeof(node));
+    s_z = nullptr;
+    EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived the build";
+  }
+}
+
+struct WalkCase {
+  const char* name;
+  void (*walk)(node*);
+  std::string listing;  // of ab+cd+*
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFailure : public testing::TestWithParam<WalkCase> {
+ protected:
+  // Walks the tree of ab+cd+* into the given output and returns the error
+  // that the walk ended with, noting whether it left a list cell behind.
+  std::string walkInto(support::FailingOutput& out) {
+    node* const root = buildFrom("ab+cd+*");
+    std::string error;
+    error.reserve(100);  // so that keeping the message allocates nothing
+    const alloc::Mark before = alloc::mark();
+    support::withStdout(out, [&] {
+      try {
+        GetParam().walk(root);
+      } catch (const std::runtime_error& e) {
+        error = e.what();
+      }
+      streamMarkedBad_ = std::cout.bad();
+    });
+    cellsLeft_ = alloc::liveSince(before);
+    support::freeTree(root);
+    return error;
+  }
+
+  bool streamMarkedBad_ = false;
+  long cellsLeft_ = 0;
+};
+
+TEST_P(WriteFailure, AtAnyByteStopsTheWalkThereWithOneErrorAndNoFurtherWrite) {
+  const std::string& listing = GetParam().listing;
+  for (std::size_t budget = 0; budget < listing.size(); ++budget) {
+    SCOPED_TRACE(testing::Message() << "fails after " << budget << " bytes");
+    support::FailingOutput out(budget, support::FailingOutput::Fails::kWrite);
+    EXPECT_EQ(walkInto(out), "Cannot write standard output: No space left on device.");
+    EXPECT_EQ(out.taken(), listing.substr(0, budget));
+    EXPECT_EQ(out.handedAfterFailure(), 0U);
+    EXPECT_TRUE(streamMarkedBad_) << "the flush at exit would try the stream again";
+    EXPECT_EQ(cellsLeft_, 0) << "a list cell outlived the walk";
+  }
+}
+
+TEST_P(WriteFailure, OnTheFlushAtTheLineEndIsAnErrorToo) {
+  support::FailingOutput out(0, support::FailingOutput::Fails::kFlush);
+  EXPECT_EQ(walkInto(out), "Cannot write standard output: Input/output error.");
+  EXPECT_EQ(out.taken(), GetParam().listing);
+  EXPECT_TRUE(streamMarkedBad_);
+  EXPECT_EQ(cellsLeft_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWalks,
+    WriteFailure,
+    testing::Values(WalkCase{"Postorder", &traversePostorder, framed("ab+cd+*")},
+                    WalkCase{"Preorder", &traversePreorder, framed("*+ab+cd")}),
+    [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
 // Trees that the builder never makes: nodes with one child.
 class OneChildTrees : public testing::Test {

@@ -1,27 +1,50 @@
 #include "tree-traversal/tree-traversal.h"
 
+#include <cerrno>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <streambuf>
+#include <string>
+#include <system_error>
 
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
 
 namespace {
 
+// A failed write ends the listing. The stream is marked bad, so that nothing
+// hands its buffer another byte, not even the flush as the program ends.
+[[noreturn]] void failWrite() {
+  const int err = errno != 0 ? errno : EIO;
+  std::cout.setstate(std::ios_base::badbit);
+  throw std::runtime_error("Cannot write standard output: " + std::system_category().message(err) +
+                           ".");
+}
+
+// Straight into the stream's buffer: no per-character stream bookkeeping,
+// only the check that the byte was taken.
+void put(std::streambuf& out, char c) {
+  if (out.sputc(c) == std::char_traits<char>::eof()) {
+    failWrite();
+  }
+}
+
 void endLine() {
-  std::cout.put('\n');
-  std::cout.flush();
+  std::streambuf& out = *std::cout.rdbuf();
+  put(out, '\n');
+  if (out.pubsync() == -1) {
+    failWrite();
+  }
 }
 
 }  // namespace
 
-// Straight into the stream's buffer: no per-character stream bookkeeping.
 void visit(const node* t) {
   std::streambuf& out = *std::cout.rdbuf();
-  out.sputc(' ');
-  out.sputc(t->info);
-  out.sputc(' ');
+  put(out, ' ');
+  put(out, t->info);
+  put(out, ' ');
 }
 
 // The work stack stands in for the call stack. Above each parent whose

@@ -1,5 +1,6 @@
 #include "tree-traversal/tree.h"
 
+#include <ios>
 #include <iostream>
 #include <stdexcept>
 #include <streambuf>
@@ -9,6 +10,21 @@
 
 node* s_z = nullptr;
 
+namespace {
+
+// The next byte of standard input, straight from the stream's buffer, or eof
+// at its end. A failed read must not pass for the end of the expression, so
+// it is reported, in the program's own words.
+int nextByte(std::streambuf& in) {
+  try {
+    return in.sbumpc();
+  } catch (const std::ios_base::failure& e) {
+    throw std::runtime_error("Cannot read standard input: " + e.code().message() + ".");
+  }
+}
+
+}  // namespace
+
 node* buildTree() {
   Stack<node*> pending(50);
 
@@ -16,10 +32,9 @@ node* buildTree() {
   s_z->l = s_z;
   s_z->r = s_z;
 
-  // One character at a time straight from the stream's buffer, white space
-  // included. End of input and a read error both end the loop.
+  // One character at a time, white space included, up to the end of input.
   std::streambuf& in = *std::cin.rdbuf();
-  for (int ch = in.sbumpc(); ch != std::char_traits<char>::eof(); ch = in.sbumpc()) {
+  for (int ch = nextByte(in); ch != std::char_traits<char>::eof(); ch = nextByte(in)) {
     const char c = std::char_traits<char>::to_char_type(ch);
     if (c == ' ' || c == '\n') {
       continue;

@@ -5,15 +5,20 @@
 //    with that same postorder listing;
 //  - a rejected input gets one of the two errors, the one that counting its
 //    operands predicts, and nothing on standard output;
+//  - written to an output that fails after a number of bytes taken from the
+//    input, either walk stops at the failure with the write error, hands
+//    the output nothing more, and releases its work stack;
 //  - no list cell outlives its stack.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "alloc_counter.h"
+#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree_support.h"
 
@@ -26,6 +31,9 @@ void require(bool holds, const char* property) {
   }
 }
 
+const char* const kWriteFailed = "Cannot write standard output: No space left on device.";
+const char* const kFlushFailed = "Cannot write standard output: Input/output error.";
+
 enum class Error { kNone, kUnderflow, kLeftOver, kOther };
 
 // Sorted without keeping a copy of the message, which would count as live.
@@ -35,6 +43,43 @@ Error errorOf(const std::exception& e) {
     return Error::kUnderflow;
   }
   return what == "Operands left over at end of input." ? Error::kLeftOver : Error::kOther;
+}
+
+// Where the output fails: after a number of bytes that the input's first two
+// bytes choose, anywhere in the listing or on the flush at its end.
+std::size_t failurePoint(const std::string& bytes, std::size_t listing) {
+  std::size_t chosen = 0;
+  for (std::size_t i = 0; i < 2 && i < bytes.size(); ++i) {
+    chosen = chosen << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  return chosen % (listing + 1);
+}
+
+// Walks the tree into an output that fails after `budget` bytes of the
+// listing, or on the flush when it takes the whole listing.
+void walkIntoFailingOutput(void (*walk)(node*),
+                           node* root,
+                           const std::string& listing,
+                           std::size_t budget) {
+  const alloc::Mark before = alloc::mark();
+  {
+    const bool onFlush = budget == listing.size();
+    support::FailingOutput out(
+        budget,
+        onFlush ? support::FailingOutput::Fails::kFlush : support::FailingOutput::Fails::kWrite);
+    bool failed = false;
+    support::withStdout(out, [&] {
+      try {
+        walk(root);
+      } catch (const std::runtime_error& e) {
+        failed = std::string(e.what()) == (onFlush ? kFlushFailed : kWriteFailed);
+      }
+    });
+    require(failed, "a failed write ends the walk with the write error");
+    require(out.taken() == listing.substr(0, budget), "the bytes before the failure are kept");
+    require(out.handedAfterFailure() == 0, "nothing is written after the failure");
+  }
+  require(alloc::liveSince(before) == 0, "no list cell outlives a failed write");
 }
 
 }  // namespace
@@ -78,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(rebuilt != nullptr, "the preorder listing reads back as one prefix expression");
     require(support::postorderOf(rebuilt) == postorder, "the rebuilt tree lists the same");
     support::freeNodes(rebuilt);
+    const std::size_t budget = failurePoint(bytes, postorder.size());
+    walkIntoFailingOutput(&traversePostorder, root, postorder, budget);
+    walkIntoFailingOutput(&traversePreorder, root, support::preorderOf(root), budget);
   }
   support::freeTree(root);
   require(alloc::liveSince(before) == 0, "no list cell outlives a walk");
