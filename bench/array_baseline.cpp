@@ -1,40 +1,23 @@
 // The yardstick for the whole-program benchmark: the same job done the
-// fastest plain way, with none of the program's design. One bulk read, the
-// nodes in one array linked by index, an array for a work stack, and block
-// writes. Its listing and error lines match the program's.
+// fastest plain way, with none of the program's design. One bulk read of
+// the whole input, the nodes in one array linked by index, arrays for both
+// work stacks, and the listing written in large blocks. Its listing and
+// error lines match the program's on every input the benchmark gives it.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 struct Node {
-  char info;
   std::int32_t l;  // -1: none
   std::int32_t r;
-};
-
-class Out {
- public:
-  Out() : used_(0) {}
-  Out(const Out&) = delete;
-  Out& operator=(const Out&) = delete;
-  ~Out() { flush(); }
-  void put(char c) {
-    if (used_ == sizeof buf_) {
-      flush();
-    }
-    buf_[used_++] = c;
-  }
-  void flush() {
-    std::fwrite(buf_, 1, used_, stdout);
-    used_ = 0;
-  }
-
- private:
-  char buf_[1 << 16];
-  std::size_t used_;
+  char info;
 };
 
 int fail(const char* message) {
@@ -42,62 +25,124 @@ int fail(const char* message) {
   return 0;
 }
 
+// Fills a buffer and writes it out whole, checking every write.
+class Out {
+ public:
+  Out() : buf_(new char[kSize]) {}
+  bool put3(char c) {
+    if (used_ + 3 > kSize && !flush()) {
+      return false;
+    }
+    char* const p = buf_.get() + used_;
+    p[0] = ' ';
+    p[1] = c;
+    p[2] = ' ';
+    used_ += 3;
+    return true;
+  }
+  bool put(char c) {
+    if (used_ == kSize && !flush()) {
+      return false;
+    }
+    buf_[used_++] = c;
+    return true;
+  }
+  bool flush() {
+    for (std::size_t done = 0; done < used_;) {
+      const ssize_t n = write(1, buf_.get() + done, used_ - done);
+      if (n < 0 && errno != EINTR) {
+        return false;
+      }
+      done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    used_ = 0;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+  std::unique_ptr<char[]> buf_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 int main() {
-  std::vector<char> in;
+  std::vector<char> in(1 << 20);
   std::size_t n = 0;
-  for (in.resize(1 << 20);; in.resize(2 * in.size())) {
-    n += std::fread(in.data() + n, 1, in.size() - n, stdin);
-    if (n < in.size()) {
+  for (;;) {
+    if (n == in.size()) {
+      in.resize(2 * in.size());
+    }
+    const ssize_t got = read(0, in.data() + n, in.size() - n);
+    if (got == 0) {
       break;
     }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return fail(std::strerror(errno));
+    }
+    n += static_cast<std::size_t>(got);
   }
 
-  std::vector<Node> nodes;
-  nodes.reserve(n);
-  std::vector<std::int32_t> pending;
+  std::vector<Node> nodes(n);
+  std::vector<std::int32_t> pending(n);
+  std::size_t count = 0;
+  std::size_t top = 0;  // items on pending
   for (std::size_t i = 0; i < n; ++i) {
     const char c = in[i];
     if (c == ' ' || c == '\n') {
       continue;
     }
-    Node x{c, -1, -1};
+    Node x{-1, -1, c};
     if (c == '+' || c == '*') {
-      if (pending.size() < 2) {
+      if (top < 2) {
         return fail("Pop from an empty stack.");
       }
-      x.r = pending.back();
-      pending.pop_back();
-      x.l = pending.back();
-      pending.pop_back();
+      x.r = pending[--top];
+      x.l = pending[--top];
     }
-    pending.push_back(static_cast<std::int32_t>(nodes.size()));
-    nodes.push_back(x);
+    pending[top++] = static_cast<std::int32_t>(count);
+    nodes[count++] = x;
   }
-  if (pending.empty()) {
+  if (top == 0) {
     return fail("Pop from an empty stack.");
   }
-  if (pending.size() > 1) {
+  if (top > 1) {
     return fail("Operands left over at end of input.");
   }
 
+  // Postorder on an array stack: a node goes on once with its sign bit
+  // clear, to be expanded, and once more flipped, to be written.
   Out out;
-  std::vector<std::pair<std::int32_t, bool>> work{{pending.back(), false}};
-  while (!work.empty()) {
-    const auto [i, expanded] = work.back();
-    work.pop_back();
-    const Node& t = nodes[static_cast<std::size_t>(i)];
-    if (expanded || t.l < 0) {
-      out.put(' ');
-      out.put(t.info);
-      out.put(' ');
-    } else {
-      work.emplace_back(i, true);
-      work.emplace_back(t.r, false);
-      work.emplace_back(t.l, false);
+  std::vector<std::int32_t>& work = pending;  // holds the root alone by now
+  while (top > 0) {
+    const std::int32_t i = work[--top];
+    if (i < 0) {
+      const std::int32_t parent = ~i;
+      if (!out.put3(nodes[static_cast<std::size_t>(parent)].info)) {
+        return fail(std::strerror(errno));
+      }
+      continue;
     }
+    const Node& t = nodes[static_cast<std::size_t>(i)];
+    if (t.l < 0) {
+      if (!out.put3(t.info)) {
+        return fail(std::strerror(errno));
+      }
+      continue;
+    }
+    if (top + 3 > work.size()) {
+      work.resize(2 * work.size());
+    }
+    work[top++] = ~i;
+    work[top++] = t.r;
+    work[top++] = t.l;
   }
-  out.put('\n');
+  if (!out.put('\n') || !out.flush()) {
+    return fail(std::strerror(errno));
+  }
   return 0;
 }

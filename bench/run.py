@@ -2,11 +2,18 @@
 """Whole-program benchmark: times the Release binary on generated inputs.
 
 Generates postfix inputs of four shapes (left chain, right chain, complete
-balanced tree, random shape with a fixed seed) at each size, runs the program
-and the array-based yardstick several times on each, and prints a table of
-median wall time, input throughput, peak resident memory and bytes per tree
-node. Writes the table as CSV and, where gnuplot is installed, a log-log plot
-of time against size.
+balanced tree, random shape with a fixed seed) at each size, and runs on
+each, in turn and several times over:
+  - the program;
+  - the program built on the system's allocator;
+  - a typical recursive program (bench/recursive_peer.cpp), which dies on
+    deep chains: the table shows that as a crash;
+  - the array-based yardstick (bench/array_baseline.cpp), the fastest plain
+    program.
+Prints a table of median wall times, the program's throughput, peak
+resident memory and bytes per tree node, and its time over the yardstick's
+and the recursive program's over its own. Writes the table as CSV and,
+where gnuplot is installed, a log-log plot of time against size.
 
     cmake --preset release && cmake --build --preset release
     python3 bench/run.py
@@ -35,9 +42,13 @@ def run_once(command, input_path, output=subprocess.DEVNULL):
         proc = subprocess.run(command, stdin=stdin, stdout=output, stderr=subprocess.PIPE)
         seconds = time.perf_counter() - start
     if proc.returncode != 0 or proc.stderr:
-        sys.exit(f"{command[-1]} failed on {input_path}: status {proc.returncode}, "
-                 f"{proc.stderr!r}")
+        raise RunFailed(f"{command[-1]} failed on {input_path}: status {proc.returncode}, "
+                        f"{proc.stderr[:200]!r}")
     return seconds
+
+
+class RunFailed(Exception):
+    pass
 
 
 def peak_kb(binary, input_path):
@@ -60,7 +71,7 @@ def listing_digest(binary, input_path):
 
 
 def median_seconds(binaries, input_path, runs):
-    """Median wall seconds of each binary. Their runs alternate, so that both
+    """Median wall seconds of each binary. Their runs alternate, so that all
     meet the same conditions on a machine whose speed drifts."""
     times = [[] for _ in binaries]
     for _ in range(runs):
@@ -69,18 +80,27 @@ def median_seconds(binaries, input_path, runs):
     return [statistics.median(t) for t in times]
 
 
+def fmt(seconds):
+    return "crash" if seconds is None else f"{seconds:.3f}"
+
+
 def plot(rows, png):
+    """The program's median time against input size, one line a shape, with
+    the yardstick's beside each, dashed."""
     gnuplot = shutil.which("gnuplot")
     if gnuplot is None:
         print("gnuplot not found: no plot")
         return
     with tempfile.TemporaryDirectory() as tmp:
         plots = []
-        for shape in SHAPES:
+        for n, shape in enumerate(SHAPES, start=1):
             points = [r for r in rows if r["shape"] == shape]
             data = Path(tmp) / f"{shape}.dat"
-            data.write_text("".join(f"{r['bytes']} {r['median_s']}\n" for r in points))
-            plots.append(f"'{data}' using 1:2 with linespoints title '{shape}'")
+            data.write_text("".join(f"{r['bytes']} {r['median_s']} {r['array_s']}\n"
+                                    for r in points))
+            plots.append(f"'{data}' using 1:2 with linespoints lt {n} dt 1 title '{shape}'")
+            plots.append(f"'{data}' using 1:3 with linespoints lt {n} dt 2 "
+                         f"title '{shape}, array yardstick'")
         script = "\n".join([
             "set terminal pngcairo size 800,560",
             f"set output '{png}'",
@@ -109,9 +129,11 @@ def main():
     args = parser.parse_args()
 
     program = args.build / "tree-traversal"
+    system = args.build / "bench" / "tree-traversal-system-alloc"
+    peer = args.build / "bench" / "recursive-peer"
     baseline = args.build / "bench" / "array-baseline"
     make_input = args.build / "bench" / "make-input"
-    for binary in (program, baseline, make_input):
+    for binary in (program, system, peer, baseline, make_input):
         if not binary.exists():
             sys.exit(f"{binary} is missing: build the release preset first")
     if not Path(TIME).exists():
@@ -125,8 +147,9 @@ def main():
     args.out.mkdir(parents=True, exist_ok=True)
     rows = []
     plot_rows = []
-    header = (f"{'shape':<9} {'bytes':>10} {'median s':>9} {'MB/s':>7} {'peak MB':>8} "
-              f"{'B/node':>7} {'ns/node':>8} {'array s':>8} {'ratio':>6}")
+    header = (f"{'shape':<9} {'bytes':>10} {'program s':>9} {'MB/s':>6} {'peak MB':>8} "
+              f"{'B/node':>7} {'ns/node':>8} {'system s':>8} {'recurs. s':>9} {'array s':>8} "
+              f"{'/array':>7} {'recurs./':>8}")
     print(header)
     print("-" * len(header))
     with tempfile.TemporaryDirectory() as tmp:
@@ -136,27 +159,40 @@ def main():
                 subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
             nbytes = path.stat().st_size
             nodes = nbytes - 1  # all but the final newline
-            if listing_digest(program, path) != listing_digest(baseline, path):
-                sys.exit(f"the program and the yardstick disagree on {path.name}")
-            seconds, base_seconds = median_seconds([program, baseline], path, args.runs)
+            expected = listing_digest(baseline, path)
+            for binary in (program, system):
+                if listing_digest(binary, path) != expected:
+                    sys.exit(f"{binary.name} and the yardstick disagree on {path.name}")
+            try:
+                peer_ok = listing_digest(peer, path) == expected
+            except RunFailed:
+                peer_ok = False  # its recursion ran out of stack
+            timed = [program, system, baseline] + ([peer] if peer_ok else [])
+            seconds = median_seconds(timed, path, args.runs)
+            program_s, system_s, base_s = seconds[:3]
+            peer_s = seconds[3] if peer_ok else None
             kb = peak_kb(program, path)
             row = {
                 "shape": shape, "bytes": nbytes, "nodes": nodes,
-                "median_s": round(seconds, 4),
-                "mb_per_s": round(nbytes / seconds / 1e6, 1),
+                "median_s": round(program_s, 4),
+                "mb_per_s": round(nbytes / program_s / 1e6, 1),
                 "peak_rss_mb": round(kb / 1024, 1),
                 "bytes_per_node": round(kb * 1024 / nodes, 1),
-                "ns_per_node": round(seconds / nodes * 1e9, 1),
-                "array_median_s": round(base_seconds, 4),
-                "ratio": round(seconds / base_seconds, 2),
+                "ns_per_node": round(program_s / nodes * 1e9, 1),
+                "system_alloc_s": round(system_s, 4),
+                "recursive_s": "crash" if peer_s is None else round(peer_s, 4),
+                "array_s": round(base_s, 4),
+                "ratio_to_array": round(program_s / base_s, 2),
+                "recursive_over_program": "" if peer_s is None else round(peer_s / program_s, 2),
             }
             rows.append(row)
             if plotted:
                 plot_rows.append(row)
-            print(f"{shape:<9} {nbytes:>10} {row['median_s']:>9.3f} {row['mb_per_s']:>7.1f} "
+            print(f"{shape:<9} {nbytes:>10} {program_s:>9.3f} {row['mb_per_s']:>6.1f} "
                   f"{row['peak_rss_mb']:>8.1f} {row['bytes_per_node']:>7.1f} "
-                  f"{row['ns_per_node']:>8.1f} {row['array_median_s']:>8.3f} {row['ratio']:>6.2f}",
-                  flush=True)
+                  f"{row['ns_per_node']:>8.1f} {system_s:>8.3f} {fmt(peer_s):>9} "
+                  f"{base_s:>8.3f} {row['ratio_to_array']:>7.2f} "
+                  f"{row['recursive_over_program'] or '-':>8}", flush=True)
             path.unlink()
 
     csv_path = args.out / "results.csv"
@@ -169,4 +205,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except RunFailed as e:
+        sys.exit(str(e))

@@ -153,19 +153,30 @@ TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators
   }
 }
 
-TEST(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
+class ProgramMemory : public testing::TestWithParam<rlim_t> {};
+
+TEST_P(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
-  // Four million nodes at 24 bytes and more each do not fit in 64 MiB.
+  // Four million nodes of 32 bytes and the walk's cells do not fit either
+  // limit: the smaller one runs out while the heap is young, the larger
+  // one after the allocator has mapped several regions of its own.
   support::ChildOptions options;
-  options.addressSpace = rlim_t{64} << 20;
+  options.addressSpace = GetParam();
   const support::ChildResult r = run(shapes::leftChain(2000000), options);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
+                         ProgramMemory,
+                         testing::Values(rlim_t{64} << 20, rlim_t{192} << 20),
+                         [](const testing::TestParamInfo<rlim_t>& p) {
+                           return std::to_string(p.param >> 20) + "MiB";
+                         });
 
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   support::ChildOptions options;

@@ -1,0 +1,27 @@
+# The README's apt-get line names the same packages that scripts/install-deps
+# installs, so that installing by hand gives what the script gives.
+#   cmake -DSOURCE_DIR=... -P deps_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(READ "${SOURCE_DIR}/scripts/install-deps" script)
+set(from_script "")
+foreach(list needed wanted)
+  string(REGEX MATCH "\n${list}=\\(([^)]*)\\)" _ "${script}")
+  if(CMAKE_MATCH_1 STREQUAL "")
+    message(FATAL_ERROR "scripts/install-deps has no ${list}=(...) list")
+  endif()
+  string(REGEX REPLACE "[ \t\n]+" ";" packages "${CMAKE_MATCH_1}")
+  list(APPEND from_script ${packages})
+endforeach()
+list(REMOVE_ITEM from_script "")
+list(SORT from_script)
+
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(REGEX MATCH "\napt-get install ([^\n]*)\n" _ "${readme}")
+string(REPLACE " " ";" from_readme "${CMAKE_MATCH_1}")
+list(REMOVE_ITEM from_readme "")
+list(SORT from_readme)
+
+if(NOT from_script STREQUAL from_readme)
+  message(FATAL_ERROR "the README installs [${from_readme}], scripts/install-deps [${from_script}]")
+endif()
