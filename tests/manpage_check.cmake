@@ -2,12 +2,17 @@
 #   cmake -DPAGE=... -P manpage_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND groff -man -ww -z "${PAGE}" RESULT_VARIABLE rc ERROR_VARIABLE warnings)
+find_program(GROFF groff)
+if(NOT GROFF)
+  message(FATAL_ERROR "groff is missing, so the page cannot be checked: install groff-base")
+endif()
+
+execute_process(COMMAND ${GROFF} -man -ww -z "${PAGE}" RESULT_VARIABLE rc ERROR_VARIABLE warnings)
 if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
   message(FATAL_ERROR "groff finds fault with the page:\n${warnings}")
 endif()
 
-execute_process(COMMAND groff -man -Tutf8 -P-cbou "${PAGE}" OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+execute_process(COMMAND ${GROFF} -man -Tutf8 -P-cbou "${PAGE}" OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "groff cannot render the page")
 endif()

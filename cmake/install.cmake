@@ -1,0 +1,40 @@
+# What cmake --install puts under the prefix, in two parts that become the
+# two Debian packages: the program with its manual page, and the libraries
+# with their headers, CMake package and pkg-config file.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tree-traversal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES doc/tree-traversal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+install(TARGETS expression_tree traversal EXPORT tree-traversal-targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# find_package(tree-traversal CONFIG) gives tree-traversal::traversal and
+# tree-traversal::expression_tree.
+set(tree_traversal_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tree-traversal)
+install(EXPORT tree-traversal-targets NAMESPACE tree-traversal::
+  DESTINATION ${tree_traversal_cmake_dir} COMPONENT dev)
+configure_package_config_file(cmake/tree-traversal-config.cmake.in
+  ${PROJECT_BINARY_DIR}/tree-traversal-config.cmake
+  INSTALL_DESTINATION ${tree_traversal_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tree-traversal-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/tree-traversal-config.cmake
+  ${PROJECT_BINARY_DIR}/tree-traversal-config-version.cmake
+  DESTINATION ${tree_traversal_cmake_dir} COMPONENT dev)
+
+# The pkg-config file finds the prefix from where it lies, so it holds
+# wherever the tree is installed.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  message(FATAL_ERROR "CMAKE_INSTALL_LIBDIR must be relative to the prefix for tree-traversal.pc")
+endif()
+file(RELATIVE_PATH tree_traversal_pc_to_prefix
+  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" tree_traversal_pc_to_prefix "${tree_traversal_pc_to_prefix}")
+configure_file(cmake/tree-traversal.pc.in ${PROJECT_BINARY_DIR}/tree-traversal.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tree-traversal.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)

@@ -1,0 +1,46 @@
+# Two Debian packages from one build: tree-traversal, the program and its
+# manual page, and tree-traversal-dev, the libraries for other programs.
+#   cd build/release && cpack -G DEB
+set(TREE_TRAVERSAL_MAINTAINER "tree-traversal maintainers <maintainers@tree-traversal.invalid>"
+  CACHE STRING "Maintainer named in the Debian packages")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tree-traversal)
+set(CPACK_PACKAGE_CONTACT "${TREE_TRAVERSAL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TREE_TRAVERSAL_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program dev)
+# Each package's description starts with a summary line of its own, so none
+# is shared.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tree-traversal)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
+  "list the parse tree of a postfix expression in postorder
+tree-traversal reads an arithmetic expression in postfix form from standard input, \
+with one-character operands and the operators + and *, builds its parse tree and \
+writes the nodes in postorder to standard output, each framed by spaces. \
+Malformed input is reported as one line on standard error.")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME tree-traversal-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+  "parse trees of postfix expressions: static libraries and headers
+The libraries behind tree-traversal, for other programs to call: buildTree \
+reads a postfix expression from standard input and returns its parse tree, \
+and traversePostorder and traversePreorder list its nodes on standard output. \
+Found by CMake as the package tree-traversal and by pkg-config as \
+tree-traversal.")
+# The static libraries were built against this C++ library's headers and
+# need it again wherever they are linked.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include cstddef /dev/null
+  OUTPUT_VARIABLE tree_traversal_cxx_macros ERROR_QUIET)
+if(tree_traversal_cxx_macros MATCHES "#define _GLIBCXX_RELEASE ([0-9]+)")
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-${CMAKE_MATCH_1}-dev | libstdc++-dev")
+endif()
+
+include(CPack)
