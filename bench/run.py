@@ -107,7 +107,7 @@ def plot(rows, png):
             "set logscale xy",
             "set xlabel 'input bytes'",
             "set ylabel 'median wall seconds'",
-            "set key top left",
+            "set key bottom right",
             "set grid",
             "plot " + ", ".join(plots),
         ])

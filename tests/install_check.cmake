@@ -1,6 +1,6 @@
 # Installs into a scratch prefix and packages into a scratch directory,
 # touching nothing system-wide, then checks what each one holds.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... [-DMIMALLOC=ON] -P install_check.cmake
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DLIBDIR=lib [-DMIMALLOC=ON] -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # CPack needs these to write a package with the fields it must have; without
@@ -22,13 +22,13 @@ set(program_files bin/tree-traversal share/man/man1/tree-traversal.1)
 set(dev_files
   include/tree-traversal/tree-traversal.h
   include/tree-traversal/tree.h
-  lib/cmake/tree-traversal/tree-traversal-config-version.cmake
-  lib/cmake/tree-traversal/tree-traversal-config.cmake
-  lib/cmake/tree-traversal/tree-traversal-targets-*.cmake
-  lib/cmake/tree-traversal/tree-traversal-targets.cmake
-  lib/libtree-traversal-tree.a
-  lib/libtree-traversal.a
-  lib/pkgconfig/tree-traversal.pc)
+  ${LIBDIR}/cmake/tree-traversal/tree-traversal-config-version.cmake
+  ${LIBDIR}/cmake/tree-traversal/tree-traversal-config.cmake
+  ${LIBDIR}/cmake/tree-traversal/tree-traversal-targets-*.cmake
+  ${LIBDIR}/cmake/tree-traversal/tree-traversal-targets.cmake
+  ${LIBDIR}/libtree-traversal-tree.a
+  ${LIBDIR}/libtree-traversal.a
+  ${LIBDIR}/pkgconfig/tree-traversal.pc)
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${SCRATCH}/prefix"
   RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)

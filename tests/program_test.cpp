@@ -16,7 +16,6 @@
 namespace {
 
 using support::framed;
-
 using support::Stream;
 
 struct RunCase {

@@ -13,8 +13,8 @@
 namespace {
 
 // Before main: the tree's nodes are many and live to the end, so the heap
-// asks the kernel for transparent huge pages, which where it offers them
-// save most of the page faults and TLB misses of a large tree. The allocator
+// asks for transparent huge pages. Where the kernel offers them, they save
+// most of the page faults and TLB misses of a large tree. The allocator
 // keeps quiet: the program's one diagnostic is its own error line.
 [[gnu::constructor]] void tuneHeap() {
   mi_option_enable(mi_option_large_os_pages);

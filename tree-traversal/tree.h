@@ -21,7 +21,8 @@ extern node* s_z;
 // Throws std::underflow_error ("Pop from an empty stack.") when an operator
 // lacks operands or there is nothing to build, and std::runtime_error
 // ("Operands left over at end of input.") when operands remain besides the
-// root. Tree nodes are never released, not even when it throws.
+// root, or ("Cannot read standard input: " and the reason) when a read
+// fails. Tree nodes are never released, not even when it throws.
 node* buildTree();
 
 #endif  // TREE_TRAVERSAL_TREE_H
