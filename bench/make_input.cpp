@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "shapes.h"
@@ -18,18 +19,11 @@ int main(int argc, char** argv) {
   const std::string shape = argv[1];
   const std::size_t bytes = std::strtoull(argv[2], nullptr, 10);
   const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1);
-  const std::size_t operators = bytes / 2;
   std::string s;
-  if (shape == "left") {
-    s = shapes::leftChain(operators);
-  } else if (shape == "right") {
-    s = shapes::rightChain(operators);
-  } else if (shape == "balanced") {
-    s = shapes::balanced(bytes);
-  } else if (shape == "random") {
-    s = shapes::random(bytes, seed);
-  } else {
-    std::cerr << "make-input: unknown shape " << shape << '\n';
+  try {
+    s = shapes::named(shape, bytes, seed);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "make-input: " << e.what() << '\n';
     return 2;
   }
   s += '\n';

@@ -13,17 +13,10 @@
 
 namespace {
 
-std::string shaped(int shape, std::size_t bytes) {
-  switch (shape) {
-    case 0:
-      return shapes::leftChain(bytes / 2);
-    case 1:
-      return shapes::rightChain(bytes / 2);
-    case 2:
-      return shapes::balanced(bytes);
-    default:
-      return shapes::random(bytes, 1);
-  }
+// The benchmark's first argument picks the shape.
+std::string shaped(std::int64_t shape, std::int64_t bytes) {
+  static const char* const kShapes[] = {"left", "right", "balanced", "random"};
+  return shapes::named(kShapes[shape], static_cast<std::size_t>(bytes));
 }
 
 void shapeArgs(benchmark::internal::Benchmark* b) {
@@ -64,8 +57,7 @@ void stackFillThenDrain(benchmark::State& state) {
 BENCHMARK(stackFillThenDrain)->RangeMultiplier(16)->Range(16, 1 << 20);
 
 void build(benchmark::State& state) {
-  const std::string input =
-      shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string input = shaped(state.range(0), state.range(1));
   for (auto _ : state) {
     node* const root = support::buildFrom(input);
     state.PauseTiming();
@@ -78,8 +70,7 @@ BENCHMARK(build)->Apply(shapeArgs);
 
 template <void (*walk)(node*)>
 void traverse(benchmark::State& state) {
-  const std::string input =
-      shaped(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string input = shaped(state.range(0), state.range(1));
   node* const root = support::buildFrom(input);
   const support::StdoutDiscarded out;
   for (auto _ : state) {

@@ -5,12 +5,12 @@ cmake_minimum_required(VERSION 3.25)
 
 # CPack needs these to write a package with the fields it must have; without
 # dpkg-shlibdeps it would quietly leave out Depends.
+set(package_of_file file)
+set(package_of_dpkg-deb dpkg)
+set(package_of_dpkg-shlibdeps dpkg-dev)
 foreach(tool file dpkg-deb dpkg-shlibdeps)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
-    set(package_of_file file)
-    set(package_of_dpkg-deb dpkg)
-    set(package_of_dpkg-shlibdeps dpkg-dev)
     message(FATAL_ERROR "${tool} is missing: install ${package_of_${tool}}")
   endif()
 endforeach()

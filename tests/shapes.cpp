@@ -1,6 +1,7 @@
 #include "shapes.h"
 
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,22 @@ std::string random(std::size_t nodes, std::uint32_t seed) {
     s += operand(0);
   }
   return s;
+}
+
+std::string named(const std::string& shape, std::size_t bytes, std::uint32_t seed) {
+  if (shape == "left") {
+    return leftChain(bytes / 2);
+  }
+  if (shape == "right") {
+    return rightChain(bytes / 2);
+  }
+  if (shape == "balanced") {
+    return balanced(bytes);
+  }
+  if (shape == "random") {
+    return random(bytes, seed);
+  }
+  throw std::invalid_argument("unknown shape " + shape);
 }
 
 }  // namespace shapes

@@ -26,6 +26,11 @@ std::string balanced(std::size_t nodes);
 // drawn at random from the given seed; the same seed gives the same bytes.
 std::string random(std::size_t nodes, std::uint32_t seed);
 
+// One of the above by name, "left", "right", "balanced" or "random", of
+// about the given number of bytes; throws std::invalid_argument for any
+// other name.
+std::string named(const std::string& shape, std::size_t bytes, std::uint32_t seed = 1);
+
 }  // namespace shapes
 
 #endif  // TESTS_SHAPES_H

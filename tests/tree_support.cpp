@@ -69,11 +69,11 @@ int FailingOutput::sync() {
   return 0;
 }
 
-void withStdout(std::streambuf& out, const std::function<void()>& f) {
-  std::streambuf* const saved = std::cout.rdbuf(&out);
-  const auto restore = [saved] {
-    std::cout.rdbuf(saved);
-    std::cout.clear();
+void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void()>& f) {
+  std::streambuf* const saved = stream.rdbuf(&buffer);
+  const auto restore = [&stream, saved] {
+    stream.rdbuf(saved);
+    stream.clear();
   };
   try {
     f();
@@ -91,7 +91,7 @@ node* buildFrom(const std::string& bytes) {
 
 std::string captureStdout(const std::function<void()>& f) {
   std::stringbuf out;
-  withStdout(out, f);
+  redirect(std::cout, out, f);
   return out.str();
 }
 

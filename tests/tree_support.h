@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <ios>
 #include <streambuf>
 #include <string>
 
@@ -78,14 +79,15 @@ class FailingOutput : public std::streambuf {
   std::size_t handedAfterFailure_ = 0;
 };
 
-// Runs f with standard output going to the given buffer. Afterwards the
-// stream has its own buffer back and a clear state, even if f throws.
-void withStdout(std::streambuf& out, const std::function<void()>& f);
+// Runs f with the stream (std::cin or std::cout) on the given buffer.
+// Afterwards the stream has its own buffer back and a clear state, even if
+// f throws.
+void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void()>& f);
 
 // Runs buildTree over the given bytes as standard input.
 node* buildFrom(const std::string& bytes);
 
-// What f writes to standard output, by way of withStdout.
+// What f writes to standard output.
 std::string captureStdout(const std::function<void()>& f);
 
 // Postorder and preorder listings of the tree built from the given bytes.

@@ -173,15 +173,15 @@ TEST(BuildTreeReadFailure, IsReportedAsSuchAtAnyPointReleasingEveryListCell) {
   for (std::size_t readable = 0; readable <= input.size(); ++readable) {
     SCOPED_TRACE(testing::Message() << readable << " bytes read");
     FailingInput failing(input.substr(0, readable));
-    std::streambuf* const saved = std::cin.rdbuf(&failing);
     const alloc::Mark before = alloc::mark();
-    try {
-      buildTree();
-      ADD_FAILURE() << "built a tree from a failed read";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "Cannot read standard input: Input/output error.");
-    }
-    std::cin.rdbuf(saved);
+    support::redirect(std::cin, failing, [] {
+      try {
+        buildTree();
+        ADD_FAILURE() << "built a tree from a failed read";
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot read standard input: Input/output error.");
+      }
+    });
     alloc::releaseSince(before, sizeof(node));
     s_z = nullptr;
     EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived the build";
@@ -205,7 +205,7 @@ class WriteFailure : public testing::TestWithParam<WalkCase> {
     std::string error;
     error.reserve(100);  // so that keeping the message allocates nothing
     const alloc::Mark before = alloc::mark();
-    support::withStdout(out, [&] {
+    support::redirect(std::cout, out, [&] {
       try {
         GetParam().walk(root);
       } catch (const std::runtime_error& e) {

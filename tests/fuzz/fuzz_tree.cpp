@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -68,7 +69,7 @@ void walkIntoFailingOutput(void (*walk)(node*),
         budget,
         onFlush ? support::FailingOutput::Fails::kFlush : support::FailingOutput::Fails::kWrite);
     bool failed = false;
-    support::withStdout(out, [&] {
+    support::redirect(std::cout, out, [&] {
       try {
         walk(root);
       } catch (const std::runtime_error& e) {
@@ -119,13 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string postorder = support::postorderOf(root);
     require(postorder == support::framed(support::nodeBytes(bytes)),
             "postorder lists the input's nodes in input order");
-    node* const rebuilt = support::rebuildFromPreorder(support::preorderOf(root));
+    const std::string preorder = support::preorderOf(root);
+    node* const rebuilt = support::rebuildFromPreorder(preorder);
     require(rebuilt != nullptr, "the preorder listing reads back as one prefix expression");
     require(support::postorderOf(rebuilt) == postorder, "the rebuilt tree lists the same");
     support::freeNodes(rebuilt);
     const std::size_t budget = failurePoint(bytes, postorder.size());
     walkIntoFailingOutput(&traversePostorder, root, postorder, budget);
-    walkIntoFailingOutput(&traversePreorder, root, support::preorderOf(root), budget);
+    walkIntoFailingOutput(&traversePreorder, root, preorder, budget);
   }
   support::freeTree(root);
   require(alloc::liveSince(before) == 0, "no list cell outlives a walk");
