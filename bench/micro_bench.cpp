@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "shapes.h"
@@ -61,22 +62,22 @@ void build(benchmark::State& state) {
   for (auto _ : state) {
     node* const root = support::buildFrom(input);
     state.PauseTiming();
-    support::freeTree(root);
+    releaseTree(root);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(build)->Apply(shapeArgs);
 
-template <void (*walk)(node*)>
+template <void (*walk)(node*, std::ostream&)>
 void traverse(benchmark::State& state) {
   const std::string input = shaped(state.range(0), state.range(1));
   node* const root = support::buildFrom(input);
-  const support::StdoutDiscarded out;
+  support::Discarded out;
   for (auto _ : state) {
-    walk(root);
+    walk(root, out);
   }
-  support::freeTree(root);
+  releaseTree(root);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(traverse<traversePostorder>)->Name("postorder")->Apply(shapeArgs);

@@ -67,14 +67,11 @@ void release(void* p) noexcept {
   std::free(h);
 }
 
-// Calls f on each live block made after the mark, newest first; f may
-// release the block it is given.
+// Calls f on each live block made after the mark, newest first.
 template <class F>
 void eachSince(alloc::Mark m, F f) {
-  for (Header* h = reveal(head()->prev); h != head() && h->seq > m;) {
-    Header* const older = reveal(h->prev);
+  for (Header* h = reveal(head()->prev); h != head() && h->seq > m; h = reveal(h->prev)) {
     f(h);
-    h = older;
   }
 }
 
@@ -91,17 +88,6 @@ Mark mark() { return g_seq; }
 long liveSince(Mark m) {
   long n = 0;
   eachSince(m, [&n](Header* /*h*/) { ++n; });
-  return n;
-}
-
-long releaseSince(Mark m, std::size_t bytes) {
-  long n = 0;
-  eachSince(m, [&n, bytes](Header* h) {
-    if (h->size == bytes) {
-      release(h + 1);
-      ++n;
-    }
-  });
   return n;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // A test binary that links alloc_counter.cpp replaces the global operator
-// new and delete with ones that count what is live, can fail on request, and
-// can find and release what a piece of code left behind. Single-threaded.
+// new and delete with ones that count what is live and can fail on request.
+// Single-threaded.
 namespace alloc {
 
 // Allocations made through operator new and not yet released.
@@ -28,11 +28,6 @@ Mark mark();
 
 // Allocations made after the mark and still live.
 long liveSince(Mark m);
-
-// Releases the allocations made after the mark, still live, of exactly the
-// given size; returns how many there were. For objects that the code under
-// test abandons by design, which nothing else can reach any more.
-long releaseSince(Mark m, std::size_t bytes);
 
 }  // namespace alloc
 

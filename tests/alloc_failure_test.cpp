@@ -19,11 +19,12 @@ struct Outcome {
 };
 
 // Builds the tree of the input and walks it both ways, with the n-th
-// allocation failing (none if n is 0). Input and output allocate nothing,
-// so every allocation an armed failure can hit belongs to the code under test.
+// allocation failing (none if n is 0), then releases the tree. Input and
+// output allocate nothing, so every allocation an armed failure can hit
+// belongs to the code under test.
 Outcome runFailingAt(const std::string& input, long n) {
-  const support::StdinFrom in(input);
-  const support::StdoutDiscarded out;
+  support::BytesIn in(input);
+  support::Discarded out;
   Stage failed = Stage::kNone;
   // Runs one stage unless an earlier one has failed, noting a failure.
   const auto stage = [&failed](Stage which, const auto& step) {
@@ -39,20 +40,21 @@ Outcome runFailingAt(const std::string& input, long n) {
   node* root = nullptr;
   const long start = alloc::calls();
   alloc::failAt(n);
-  stage(Stage::kBuild, [&root] { root = buildTree(); });
-  stage(Stage::kPostorder, [&root] { traversePostorder(root); });
-  stage(Stage::kPreorder, [&root] { traversePreorder(root); });
+  stage(Stage::kBuild, [&root, &in] { root = buildTree(in); });
+  stage(Stage::kPostorder, [&root, &out] { traversePostorder(root, out); });
+  stage(Stage::kPreorder, [&root, &out] { traversePreorder(root, out); });
   alloc::disarm();
   const long allocations = alloc::calls() - start;
-  if (root != nullptr) {
-    support::freeTree(root);
-  }
+  releaseTree(root);
   return {failed, allocations};
 }
 
-class AllocationFailure : public testing::TestWithParam<std::string> {};
+class AllocationFailure : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { support::ensureSentinel(); }
+};
 
-TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndReleasesEveryCell) {
+TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndLeavesNothingBehind) {
   const std::string& input = GetParam();
   const Outcome clean = runFailingAt(input, 0);
   ASSERT_EQ(clean.failed, Stage::kNone);
@@ -62,12 +64,7 @@ TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndReleasesEveryCell) {
     SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << clean.allocations);
     const alloc::Mark before = alloc::mark();
     const Stage failed = runFailingAt(input, n).failed;
-    // A failed build abandons its nodes and sentinel; nothing else may stay.
-    if (failed == Stage::kBuild) {
-      alloc::releaseSince(before, sizeof(node));
-      s_z = nullptr;
-    }
-    EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived its stack";
+    EXPECT_EQ(alloc::liveSince(before), 0) << "a node or list cell outlived the failure";
     EXPECT_NE(failed, Stage::kNone) << "an allocation failed and nobody heard of it";
     failedIn.insert(failed);
   }

@@ -25,14 +25,16 @@ struct RunCase {
           std::string err_,
           std::vector<std::string> args_ = {},
           Stream stdinIs_ = {},
-          Stream stdoutIs_ = {})
+          Stream stdoutIs_ = {},
+          std::string program_ = TREE_TRAVERSAL_PROGRAM)
       : name(std::move(name_)),
         input(std::move(input_)),
         out(std::move(out_)),
         err(std::move(err_)),
         args(std::move(args_)),
         stdinIs(std::move(stdinIs_)),
-        stdoutIs(std::move(stdoutIs_)) {}
+        stdoutIs(std::move(stdoutIs_)),
+        program(std::move(program_)) {}
 
   std::string name;
   std::string input;
@@ -41,6 +43,7 @@ struct RunCase {
   std::vector<std::string> args;
   Stream stdinIs;   // the input bytes through a pipe unless set
   Stream stdoutIs;  // collected through a pipe unless set
+  std::string program;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
@@ -52,6 +55,12 @@ const std::string kStdoutClosed = "Error: Cannot write standard output: Bad file
 
 const Stream kFullDevice{Stream::kFile, "/dev/full"};
 const Stream kClosed{Stream::kClosed, ""};
+const Stream kDirectory{Stream::kFile, "/"};
+const std::string kStdinClosed = "Error: Cannot read standard input: Bad file descriptor.\n";
+const std::string kStdinADirectory = "Error: Cannot read standard input: Is a directory.\n";
+
+// A caller that keeps the standard streams synchronised with C stdio.
+const std::string kSynced = TREE_TRAVERSAL_SYNCED_CALLER;
 
 std::vector<RunCase> cases() {
   // The postorder listing of a well-formed postfix expression is its input
@@ -93,20 +102,14 @@ std::vector<RunCase> cases() {
       {"LeafToClosedStdout", "a", "", kStdoutClosed, {}, {}, kClosed},
       {"SumToClosedStdout", "ab+c*\n", "", kStdoutClosed, {}, {}, kClosed},
       {"MegabytesToClosedStdout", balanced, "", kStdoutClosed, {}, {}, kClosed},
-      {"StdinClosed",
-       "",
-       "",
-       "Error: Cannot read standard input: Bad file descriptor.\n",
-       {},
-       kClosed,
-       {}},
-      {"StdinADirectory",
-       "",
-       "",
-       "Error: Cannot read standard input: Is a directory.\n",
-       {},
-       {Stream::kFile, "/"},
-       {}},
+      {"StdinClosed", "", "", kStdinClosed, {}, kClosed, {}},
+      {"StdinADirectory", "", "", kStdinADirectory, {}, kDirectory, {}},
+      // The same through C stdio, where a failed read looks like the end.
+      {"SyncedWorkedExample", "ab+c*\n", " a  b  +  c  * \n", "", {}, {}, {}, kSynced},
+      {"SyncedStdinClosed", "", "", kStdinClosed, {}, kClosed, {}, kSynced},
+      {"SyncedStdinADirectory", "", "", kStdinADirectory, {}, kDirectory, {}, kSynced},
+      {"SyncedToAFullDevice", "ab+c*\n", "", kDeviceFull, {}, {}, kFullDevice, kSynced},
+      {"SyncedToClosedStdout", "ab+c*\n", "", kStdoutClosed, {}, {}, kClosed, kSynced},
   };
 }
 
@@ -118,9 +121,11 @@ std::string withoutLeakCheck() {
   return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
-support::ChildResult run(const std::string& input, support::ChildOptions options = {}) {
+support::ChildResult run(const std::string& input,
+                         support::ChildOptions options = {},
+                         const std::string& program = TREE_TRAVERSAL_PROGRAM) {
   options.environment = {withoutLeakCheck()};
-  return support::runChild(TREE_TRAVERSAL_PROGRAM, input, options);
+  return support::runChild(program, input, options);
 }
 
 class Program : public testing::TestWithParam<RunCase> {};
@@ -131,7 +136,7 @@ TEST_P(Program, WritesItsListingOrOneErrorLineAndExitsZero) {
   options.args = c.args;
   options.in = c.stdinIs;
   options.out = c.stdoutIs;
-  const support::ChildResult r = run(c.input, options);
+  const support::ChildResult r = run(c.input, options, c.program);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.out, c.out);

@@ -9,10 +9,14 @@
 
 namespace support {
 
-StdinFrom::Bytes::Bytes(const std::string& bytes) {
+BytesBuffer::BytesBuffer(const std::string& bytes) {
   // A get area is never written through, whatever its pointers' type says.
   char* const begin = const_cast<char*>(bytes.data());
   setg(begin, begin, begin + bytes.size());
+}
+
+BytesIn::BytesIn(const std::string& bytes) : std::istream(nullptr), bytes_(bytes) {
+  rdbuf(&bytes_);
 }
 
 StdinFrom::StdinFrom(const std::string& bytes) : input_(bytes), saved_(std::cin.rdbuf(&input_)) {
@@ -24,36 +28,39 @@ StdinFrom::~StdinFrom() {
   std::cin.clear();
 }
 
-StdoutDiscarded::Sink::Sink() { setp(buf_.data(), buf_.data() + buf_.size()); }
+Discarded::Sink::Sink() { setp(buf_.data(), buf_.data() + buf_.size()); }
 
-StdoutDiscarded::Sink::int_type StdoutDiscarded::Sink::overflow(int_type c) {
+Discarded::Sink::int_type Discarded::Sink::overflow(int_type c) {
   setp(buf_.data(), buf_.data() + buf_.size());
   return traits_type::not_eof(c);
 }
 
-StdoutDiscarded::StdoutDiscarded() : saved_(std::cout.rdbuf(&sink_)) {}
+Discarded::Discarded() : std::ostream(nullptr) { rdbuf(&sink_); }
 
-StdoutDiscarded::~StdoutDiscarded() {
-  std::cout.rdbuf(saved_);
-  std::cout.clear();
-}
-
-FailingOutput::FailingOutput(std::size_t budget, Fails fails) : budget_(budget), fails_(fails) {
+FailingOutput::FailingOutput(std::size_t budget, Fails fails, Errno err)
+    : budget_(budget), fails_(fails), errno_(err) {
   // Room for a short listing up front, so that taking it allocates nothing
   // while a test counts the walk's allocations.
   taken_.reserve(256);
+}
+
+void FailingOutput::failWith(int err) {
+  failed_ = true;
+  if (errno_ == Errno::kSet) {
+    errno = err;
+  }
 }
 
 FailingOutput::int_type FailingOutput::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) {
     return traits_type::not_eof(c);  // nothing to write
   }
+  ++offered_;
   if (failed_) {
     ++handedAfterFailure_;
   }
   if (fails_ == Fails::kWrite && taken_.size() == budget_) {
-    failed_ = true;
-    errno = ENOSPC;
+    failWith(ENOSPC);
     return traits_type::eof();
   }
   taken_ += traits_type::to_char_type(c);
@@ -62,8 +69,7 @@ FailingOutput::int_type FailingOutput::overflow(int_type c) {
 
 int FailingOutput::sync() {
   if (fails_ == Fails::kFlush) {
-    failed_ = true;
-    errno = EIO;
+    failWith(EIO);
     return -1;
   }
   return 0;
@@ -85,8 +91,8 @@ void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void
 }
 
 node* buildFrom(const std::string& bytes) {
-  const StdinFrom in(bytes);
-  return buildTree();
+  BytesIn in(bytes);
+  return buildTree(in);
 }
 
 std::string captureStdout(const std::function<void()>& f) {
@@ -96,11 +102,15 @@ std::string captureStdout(const std::function<void()>& f) {
 }
 
 std::string postorderOf(node* root) {
-  return captureStdout([root] { traversePostorder(root); });
+  std::ostringstream out;
+  traversePostorder(root, out);
+  return out.str();
 }
 
 std::string preorderOf(node* root) {
-  return captureStdout([root] { traversePreorder(root); });
+  std::ostringstream out;
+  traversePreorder(root, out);
+  return out.str();
 }
 
 std::string framed(const std::string& nodes) {
@@ -125,25 +135,10 @@ std::string describe(const node* t) {
   return std::string("(") + t->info + ' ' + describe(t->l) + ' ' + describe(t->r) + ')';
 }
 
-void freeNodes(node* root) {
-  std::vector<node*> pending{root};
-  while (!pending.empty()) {
-    node* const t = pending.back();
-    pending.pop_back();
-    if (t->l != s_z) {
-      pending.push_back(t->l);
-    }
-    if (t->r != s_z) {
-      pending.push_back(t->r);
-    }
-    delete t;
+void ensureSentinel() {
+  if (s_z == nullptr) {
+    releaseTree(buildFrom("a"));
   }
-}
-
-void freeTree(node* root) {
-  freeNodes(root);
-  delete s_z;
-  s_z = nullptr;
 }
 
 namespace {
@@ -154,21 +149,19 @@ bool isOperator(char c) { return c == '+' || c == '*'; }
 
 Expected expectedBuild(const std::string& bytes) {
   std::size_t pending = 0;
-  std::size_t nodes = 0;
   for (const char c : nodeBytes(bytes)) {
-    ++nodes;
     if (!isOperator(c)) {
       ++pending;
     } else if (pending < 2) {
-      return {Expected::kTooFewOperands, nodes};
+      return {Expected::kTooFewOperands};
     } else {
       --pending;  // two taken, one given back
     }
   }
   if (pending == 0) {
-    return {Expected::kTooFewOperands, nodes};
+    return {Expected::kTooFewOperands};
   }
-  return {pending == 1 ? Expected::kTree : Expected::kLeftOver, nodes};
+  return {pending == 1 ? Expected::kTree : Expected::kLeftOver};
 }
 
 std::string nodeBytes(const std::string& bytes) {
@@ -204,9 +197,7 @@ node* rebuildFromPreorder(const std::string& listing) {
     }
   }
   if (!wellFormed || !holes.empty()) {
-    if (root != nullptr) {
-      freeNodes(root);
-    }
+    releaseTree(root);
     return nullptr;
   }
   return root;

@@ -5,12 +5,30 @@
 #include <cstddef>
 #include <functional>
 #include <ios>
+#include <istream>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
 #include "tree-traversal/tree.h"
 
 namespace support {
+
+// The given bytes, read in place; they must outlive it. Allocates nothing.
+class BytesBuffer : public std::streambuf {
+ public:
+  explicit BytesBuffer(const std::string& bytes);
+};
+
+// An input stream over the given bytes, read in place; they must outlive it.
+// Allocates nothing.
+class BytesIn : public std::istream {
+ public:
+  explicit BytesIn(const std::string& bytes);
+
+ private:
+  BytesBuffer bytes_;
+};
 
 // Feeds standard input from the given bytes, read in place, for as long as
 // it lives; the bytes must outlive it. Allocates nothing.
@@ -22,23 +40,16 @@ class StdinFrom {
   StdinFrom& operator=(const StdinFrom&) = delete;
 
  private:
-  class Bytes : public std::streambuf {
-   public:
-    explicit Bytes(const std::string& bytes);
-  };
-  Bytes input_;
+  BytesBuffer input_;
   std::streambuf* saved_;
 };
 
-// Throws away what is written to standard output for as long as it lives,
-// through a buffer of its own, so it costs a full buffer's worth at a time
-// and allocates nothing.
-class StdoutDiscarded {
+// An output stream that throws away what is written to it, through a buffer
+// of its own, so it costs a full buffer's worth at a time and allocates
+// nothing.
+class Discarded : public std::ostream {
  public:
-  StdoutDiscarded();
-  ~StdoutDiscarded();
-  StdoutDiscarded(const StdoutDiscarded&) = delete;
-  StdoutDiscarded& operator=(const StdoutDiscarded&) = delete;
+  Discarded();
 
  private:
   class Sink : public std::streambuf {
@@ -52,19 +63,22 @@ class StdoutDiscarded {
     std::array<char, 1 << 16> buf_{};
   };
   Sink sink_;
-  std::streambuf* saved_;
 };
 
 // An unbuffered output that takes the first `budget` bytes and fails every
 // write after them as a full device does (errno ENOSPC); one that takes
-// every byte can fail the flush instead (errno EIO). It notes what it took
-// and how many bytes it was handed after its first failure.
+// every byte can fail the flush instead (errno EIO). Quietly, it fails the
+// same way without setting errno, as a buffer of the caller's own may. It
+// notes what it took, how many bytes it was offered in all, and how many
+// after its first failure.
 class FailingOutput : public std::streambuf {
  public:
   enum class Fails { kWrite, kFlush };
-  FailingOutput(std::size_t budget, Fails fails);
+  enum class Errno { kSet, kUntouched };
+  FailingOutput(std::size_t budget, Fails fails, Errno err = Errno::kSet);
 
   const std::string& taken() const { return taken_; }
+  std::size_t offered() const { return offered_; }
   std::size_t handedAfterFailure() const { return handedAfterFailure_; }
 
  protected:
@@ -72,10 +86,14 @@ class FailingOutput : public std::streambuf {
   int sync() override;
 
  private:
+  void failWith(int err);
+
   std::size_t budget_;
   Fails fails_;
+  Errno errno_;
   bool failed_ = false;
   std::string taken_;
+  std::size_t offered_ = 0;
   std::size_t handedAfterFailure_ = 0;
 };
 
@@ -84,13 +102,13 @@ class FailingOutput : public std::streambuf {
 // f throws.
 void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void()>& f);
 
-// Runs buildTree over the given bytes as standard input.
+// Runs buildTree over the given bytes.
 node* buildFrom(const std::string& bytes);
 
 // What f writes to standard output.
 std::string captureStdout(const std::function<void()>& f);
 
-// Postorder and preorder listings of the tree built from the given bytes.
+// Postorder and preorder listings of a tree.
 std::string postorderOf(node* root);
 std::string preorderOf(node* root);
 
@@ -103,18 +121,14 @@ std::string framed(const std::string& nodes);
 // shows as "?". Recursive: meant for the few levels a test writes by hand.
 std::string describe(const node* t);
 
-// Releases every node reachable from root.
-void freeNodes(node* root);
-
-// Releases every node reachable from root, then the current sentinel s_z,
-// which it sets back to null.
-void freeTree(node* root);
+// Makes sure that the sentinel exists, so that what a test counts from here
+// on is the code under test's alone.
+void ensureSentinel();
 
 // What buildTree must make of the given bytes, worked out by counting the
 // subtrees pending rather than by building anything.
 struct Expected {
   enum Kind { kTree, kTooFewOperands, kLeftOver } kind;
-  std::size_t nodes;  // tree nodes allocated on the way, the sentinel aside
 };
 Expected expectedBuild(const std::string& bytes);
 

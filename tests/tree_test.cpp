@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <ios>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include <ext/stdio_sync_filebuf.h>
+
 #include "alloc_counter.h"
+#include "shapes.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree_support.h"
 
@@ -40,7 +47,7 @@ TEST_P(BuildTree, BuildsTheParseTreeOverTheSharedSentinel) {
   EXPECT_EQ(s_z->r, s_z);
   EXPECT_NE(root, s_z);
   EXPECT_EQ(describe(root), GetParam().tree);
-  support::freeTree(root);
+  releaseTree(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,9 +77,12 @@ const char* const kLeftOver = "Operands left over at end of input.";
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
-class BuildTreeRejects : public testing::TestWithParam<ErrorCase> {};
+class BuildTreeRejects : public testing::TestWithParam<ErrorCase> {
+ protected:
+  void SetUp() override { support::ensureSentinel(); }
+};
 
-TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingEveryListCell) {
+TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingAllItMade) {
   const alloc::Mark before = alloc::mark();
   try {
     buildFrom(GetParam().input);
@@ -84,11 +94,7 @@ TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingEveryListCell) {
     EXPECT_EQ(GetParam().message, kLeftOver);
     EXPECT_EQ(e.what(), GetParam().message);
   }
-  // The nodes built so far and the sentinel stay behind, and nothing else.
-  const long abandoned = alloc::releaseSince(before, sizeof(node));
-  s_z = nullptr;
-  EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived the build";
-  EXPECT_EQ(abandoned, static_cast<long>(support::expectedBuild(GetParam().input).nodes) + 1);
+  EXPECT_EQ(alloc::liveSince(before), 0) << "a node or list cell outlived the build";
 }
 
 INSTANTIATE_TEST_SUITE_P(TooFewOperands,
@@ -121,13 +127,13 @@ class Traversal : public testing::TestWithParam<ListingCase> {};
 TEST_P(Traversal, PostorderListsEveryNodeChildrenFirst) {
   node* const root = buildFrom(GetParam().input);
   EXPECT_EQ(support::postorderOf(root), framed(GetParam().postorder));
-  support::freeTree(root);
+  releaseTree(root);
 }
 
 TEST_P(Traversal, PreorderListsEveryNodeParentFirst) {
   node* const root = buildFrom(GetParam().input);
   EXPECT_EQ(support::preorderOf(root), framed(GetParam().preorder));
-  support::freeTree(root);
+  releaseTree(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltTrees,
@@ -141,56 +147,196 @@ INSTANTIATE_TEST_SUITE_P(BuiltTrees,
 
 TEST(Visit, FramesTheNodeInSpacesWithoutALineEnd) {
   const node leaf{'x', nullptr, nullptr};
-  EXPECT_EQ(support::captureStdout([&leaf] { visit(&leaf); }), " x ");
+  std::ostringstream out;
+  visit(&leaf, out);
+  EXPECT_EQ(out.str(), " x ");
 }
 
 TEST(TraversalLineEnd, ExactlyTheTenBytesOfASum) {
   node* const root = buildFrom("ab+\n");
   EXPECT_EQ(support::postorderOf(root), " a  b  + \n");
   EXPECT_EQ(support::preorderOf(root), " +  a  b \n");
-  support::freeTree(root);
+  releaseTree(root);
 }
 
-// The first byte of standard input that cannot be read: every read from it
-// fails as the file stream's does, with the system's error code.
+TEST(StandardStreams, AreWhatTheFormsWithoutAStreamReadAndWrite) {
+  node* root = nullptr;
+  {
+    const support::StdinFrom in("ab+c*\n");
+    root = buildTree();
+  }
+  const node leaf{'x', nullptr, nullptr};
+  EXPECT_EQ(support::captureStdout([&leaf] { visit(&leaf); }), " x ");
+  EXPECT_EQ(support::captureStdout([root] { traversePostorder(root); }), framed("ab+c*"));
+  EXPECT_EQ(support::captureStdout([root] { traversePreorder(root); }), framed("*+abc"));
+  releaseTree(root);
+}
+
+// Each build used to bring a sentinel of its own, and a walk of an earlier
+// tree then never found its end.
+TEST(EveryTree, StaysWalkableWhateverIsBuiltAfterIt) {
+  node* const first = buildFrom("ab+c*");
+  node* const sentinel = s_z;
+  node* const second = buildFrom("abc+*");
+  EXPECT_EQ(s_z, sentinel) << "a second build replaced the sentinel";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    EXPECT_EQ(support::preorderOf(second), framed("*a+bc"));
+    EXPECT_EQ(support::postorderOf(first), framed("ab+c*"));
+    EXPECT_EQ(support::postorderOf(second), framed("abc+*"));
+    EXPECT_EQ(support::preorderOf(first), framed("*+abc"));
+  }
+  releaseTree(first);
+  EXPECT_EQ(support::postorderOf(second), framed("abc+*"));
+  releaseTree(second);
+}
+
+TEST(ReleaseTree, ReleasesEveryNodeButTheSentinel) {
+  support::ensureSentinel();
+  node* const sentinel = s_z;
+  const long before = alloc::live();
+  node* const root = buildFrom("ab+cd+*e*");
+  releaseTree(root);
+  EXPECT_EQ(alloc::live(), before);
+  EXPECT_EQ(s_z, sentinel);
+  EXPECT_EQ(s_z->l, s_z);
+  EXPECT_EQ(s_z->r, s_z);
+  releaseTree(nullptr);
+  releaseTree(s_z);
+  EXPECT_EQ(alloc::live(), before) << "an empty tree released something";
+}
+
+// Runs f on a thread whose stack is far too small for a recursion as deep as
+// the chains below.
+void onSmallStack(void (*f)(node*), node* arg) {
+  struct Call {
+    void (*f)(node*);
+    node* arg;
+  } call{f, arg};
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, std::size_t{256} << 10), 0);
+  pthread_t thread{};
+  const auto run = [](void* p) -> void* {
+    auto* const c = static_cast<Call*>(p);
+    c->f(c->arg);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &call), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attr);
+}
+
+class ReleaseChain : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReleaseChain, OfAMillionOperatorsOnASmallStack) {
+  support::ensureSentinel();
+  const long before = alloc::live();
+  onSmallStack(releaseTree, buildFrom(shapes::named(GetParam(), 2000000)));
+  EXPECT_EQ(alloc::live(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaningEitherWay, ReleaseChain, testing::Values("left", "right"));
+
+// An input whose bytes run out in a failed read: every read after them
+// throws as a file's buffer does, with the given error code.
 class FailingInput : public std::streambuf {
  public:
-  explicit FailingInput(std::string bytes) : bytes_(std::move(bytes)) {
+  FailingInput(std::string bytes, std::error_code code) : bytes_(std::move(bytes)), code_(code) {
     setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
   }
 
  protected:
-  int_type underflow() override {
-    throw std::ios_base::failure("read failed", std::error_code(EIO, std::system_category()));
-  }
+  int_type underflow() override { throw std::ios_base::failure("read failed", code_); }
 
  private:
   std::string bytes_;
+  std::error_code code_;
 };
 
-TEST(BuildTreeReadFailure, IsReportedAsSuchAtAnyPointReleasingEveryListCell) {
+const std::error_code kEio(EIO, std::system_category());
+
+class ReadFailure : public testing::Test {
+ protected:
+  void SetUp() override { support::ensureSentinel(); }
+
+  // The error that building from `in` ends with, noting whether anything
+  // the build made outlived it.
+  std::string errorOf(std::istream& in) {
+    std::string error;
+    error.reserve(100);  // so that keeping the message allocates nothing
+    const alloc::Mark before = alloc::mark();
+    try {
+      releaseTree(buildTree(in));
+      ADD_FAILURE() << "built a tree from a failed read";
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    left_ = alloc::liveSince(before);
+    return error;
+  }
+
+  long left_ = 0;
+};
+
+TEST_F(ReadFailure, IsReportedAsSuchAtAnyPointReleasingAllItMade) {
   const std::string input = "ab+c*";
   for (std::size_t readable = 0; readable <= input.size(); ++readable) {
     SCOPED_TRACE(testing::Message() << readable << " bytes read");
-    FailingInput failing(input.substr(0, readable));
-    const alloc::Mark before = alloc::mark();
-    support::redirect(std::cin, failing, [] {
-      try {
-        buildTree();
-        ADD_FAILURE() << "built a tree from a failed read";
-      } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Cannot read standard input: Input/output error.");
-      }
-    });
-    alloc::releaseSince(before, sizeof(node));
-    s_z = nullptr;
-    EXPECT_EQ(alloc::liveSince(before), 0) << "a list cell outlived the build";
+    FailingInput failing(input.substr(0, readable), kEio);
+    std::istream in(&failing);
+    EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
+    EXPECT_TRUE(in.bad()) << "a failed stream was left looking good";
+    EXPECT_EQ(left_, 0) << "a node or list cell outlived the build";
   }
+}
+
+TEST_F(ReadFailure, OfStandardInputSaysSo) {
+  FailingInput failing("ab", kEio);
+  std::string error;
+  support::redirect(std::cin, failing, [&] {
+    try {
+      releaseTree(buildTree());
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+  });
+  EXPECT_EQ(error, "Cannot read standard input: Input/output error.");
+}
+
+TEST_F(ReadFailure, WithoutASystemCallBehindItIsAnInputOutputErrorWhateverErrnoHeld) {
+  FailingInput failing("ab", std::make_error_code(std::io_errc::stream));
+  std::istream in(&failing);
+  errno = ENOENT;  // left over from some earlier call
+  EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
+}
+
+// A buffer that reads through C stdio, as std::cin's does until the program
+// says otherwise, reports a failed read as the end of the input.
+TEST_F(ReadFailure, ThroughCStdioIsNotTakenForTheEndOfInput) {
+  std::FILE* const directory = std::fopen("/", "r");
+  ASSERT_NE(directory, nullptr);
+  {
+    __gnu_cxx::stdio_sync_filebuf<char> stdio(directory);
+    std::istream in(&stdio);
+    errno = ENOENT;
+    EXPECT_EQ(errorOf(in), "Cannot read input: Is a directory.");
+  }
+  std::fclose(directory);
+}
+
+TEST_F(ReadFailure, OfAStreamBadAlreadyIsReportedWithoutReading) {
+  const std::string input = "ab+";
+  support::BytesIn in(input);
+  in.setstate(std::ios_base::badbit);
+  EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
+  EXPECT_EQ(in.rdbuf()->in_avail(), 3) << "a byte was read from a failed stream";
 }
 
 struct WalkCase {
   const char* name;
-  void (*walk)(node*);
+  void (*walk)(node*, std::ostream&);
+  void (*walkStdout)(node*);
   std::string listing;  // of ab+cd+*
 };
 
@@ -198,27 +344,25 @@ void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteFailure : public testing::TestWithParam<WalkCase> {
  protected:
-  // Walks the tree of ab+cd+* into the given output and returns the error
-  // that the walk ended with, noting whether it left a list cell behind.
-  std::string walkInto(support::FailingOutput& out) {
-    node* const root = buildFrom("ab+cd+*");
+  void SetUp() override { root_ = buildFrom("ab+cd+*"); }
+  void TearDown() override { releaseTree(root_); }
+
+  // Walks the tree of ab+cd+* into `out` and returns the error that the
+  // walk ended with, noting whether it left a list cell behind.
+  std::string walkInto(std::ostream& out) {
     std::string error;
     error.reserve(100);  // so that keeping the message allocates nothing
     const alloc::Mark before = alloc::mark();
-    support::redirect(std::cout, out, [&] {
-      try {
-        GetParam().walk(root);
-      } catch (const std::runtime_error& e) {
-        error = e.what();
-      }
-      streamMarkedBad_ = std::cout.bad();
-    });
+    try {
+      GetParam().walk(root_, out);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
     cellsLeft_ = alloc::liveSince(before);
-    support::freeTree(root);
     return error;
   }
 
-  bool streamMarkedBad_ = false;
+  node* root_ = nullptr;
   long cellsLeft_ = 0;
 };
 
@@ -226,28 +370,69 @@ TEST_P(WriteFailure, AtAnyByteStopsTheWalkThereWithOneErrorAndNoFurtherWrite) {
   const std::string& listing = GetParam().listing;
   for (std::size_t budget = 0; budget < listing.size(); ++budget) {
     SCOPED_TRACE(testing::Message() << "fails after " << budget << " bytes");
-    support::FailingOutput out(budget, support::FailingOutput::Fails::kWrite);
-    EXPECT_EQ(walkInto(out), "Cannot write standard output: No space left on device.");
-    EXPECT_EQ(out.taken(), listing.substr(0, budget));
-    EXPECT_EQ(out.handedAfterFailure(), 0U);
-    EXPECT_TRUE(streamMarkedBad_) << "the flush at exit would try the stream again";
+    support::FailingOutput failing(budget, support::FailingOutput::Fails::kWrite);
+    std::ostream out(&failing);
+    EXPECT_EQ(walkInto(out), "Cannot write output: No space left on device.");
+    EXPECT_EQ(failing.taken(), listing.substr(0, budget));
+    EXPECT_TRUE(out.bad()) << "a flush would try the stream again";
     EXPECT_EQ(cellsLeft_, 0) << "a list cell outlived the walk";
+    // The stream stays failed: walking into it again writes nothing.
+    EXPECT_EQ(walkInto(out), "Cannot write output: Input/output error.");
+    EXPECT_EQ(failing.handedAfterFailure(), 0U);
   }
 }
 
 TEST_P(WriteFailure, OnTheFlushAtTheLineEndIsAnErrorToo) {
-  support::FailingOutput out(0, support::FailingOutput::Fails::kFlush);
-  EXPECT_EQ(walkInto(out), "Cannot write standard output: Input/output error.");
-  EXPECT_EQ(out.taken(), GetParam().listing);
-  EXPECT_TRUE(streamMarkedBad_);
+  support::FailingOutput failing(0, support::FailingOutput::Fails::kFlush);
+  std::ostream out(&failing);
+  EXPECT_EQ(walkInto(out), "Cannot write output: Input/output error.");
+  EXPECT_EQ(failing.taken(), GetParam().listing);
+  EXPECT_TRUE(out.bad());
   EXPECT_EQ(cellsLeft_, 0);
+}
+
+TEST_P(WriteFailure, OfStandardOutputSaysSo) {
+  support::FailingOutput failing(4, support::FailingOutput::Fails::kWrite);
+  std::string error;
+  bool markedBad = false;
+  support::redirect(std::cout, failing, [&] {
+    try {
+      GetParam().walkStdout(root_);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    markedBad = std::cout.bad();
+  });
+  EXPECT_EQ(error, "Cannot write standard output: No space left on device.");
+  EXPECT_TRUE(markedBad) << "the flush at exit would try the stream again";
+}
+
+TEST_P(WriteFailure, IntoAStreamBadAlreadyOffersItNothing) {
+  support::FailingOutput failing(100, support::FailingOutput::Fails::kWrite);
+  std::ostream out(&failing);
+  out.setstate(std::ios_base::badbit);
+  EXPECT_EQ(walkInto(out), "Cannot write output: Input/output error.");
+  EXPECT_THROW(visit(root_, out), std::runtime_error);
+  EXPECT_EQ(failing.offered(), 0U);
+  EXPECT_EQ(cellsLeft_, 0);
+}
+
+TEST_P(WriteFailure, WithoutASystemCallBehindItIsAnInputOutputErrorWhateverErrnoHeld) {
+  for (const auto fails :
+       {support::FailingOutput::Fails::kWrite, support::FailingOutput::Fails::kFlush}) {
+    support::FailingOutput failing(4, fails, support::FailingOutput::Errno::kUntouched);
+    std::ostream out(&failing);
+    errno = ENOENT;  // left over from some earlier call
+    EXPECT_EQ(walkInto(out), "Cannot write output: Input/output error.");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothWalks,
     WriteFailure,
-    testing::Values(WalkCase{"Postorder", &traversePostorder, framed("ab+cd+*")},
-                    WalkCase{"Preorder", &traversePreorder, framed("*+ab+cd")}),
+    testing::Values(
+        WalkCase{"Postorder", &traversePostorder, &traversePostorder, framed("ab+cd+*")},
+        WalkCase{"Preorder", &traversePreorder, &traversePreorder, framed("*+ab+cd")}),
     [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
 // Trees that the builder never makes: nodes with one child.
@@ -256,9 +441,10 @@ class OneChildTrees : public testing::Test {
   void SetUp() override {
     sentinel_.l = &sentinel_;
     sentinel_.r = &sentinel_;
+    saved_ = s_z;
     s_z = &sentinel_;
   }
-  void TearDown() override { s_z = nullptr; }
+  void TearDown() override { s_z = saved_; }
 
   node* leaf(char c) { return parent(c, s_z, s_z); }
   node* parent(char c, node* l, node* r) {
@@ -268,6 +454,7 @@ class OneChildTrees : public testing::Test {
   }
 
  private:
+  node* saved_ = nullptr;
   node sentinel_{};
   std::array<node, 8> nodes_{};
   std::size_t used_ = 0;

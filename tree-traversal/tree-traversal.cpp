@@ -1,57 +1,94 @@
+// The walks, and the program's main. The libraries compile this file without
+// main (TREE_TRAVERSAL_NO_MAIN), the program with main alone
+// (TREE_TRAVERSAL_MAIN_ONLY), linking the walks from the library.
 #include "tree-traversal/tree-traversal.h"
 
-#include <cerrno>
 #include <exception>
+#include <ios>
 #include <iostream>
-#include <stdexcept>
-#include <streambuf>
-#include <string>
-#include <system_error>
 
 #include "tree-traversal/tree.h"
+
+#ifndef TREE_TRAVERSAL_MAIN_ONLY
+
+#include <cerrno>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "tree-traversal/stream_failure.h"
 #include "util/Stack.h"
 
 namespace {
 
-// A failed write ends the listing. The stream is marked bad, so that nothing
-// hands its buffer another byte, not even the flush as the program ends.
-[[noreturn]] void failWrite() {
-  const int err = errno != 0 ? errno : EIO;
-  std::cout.setstate(std::ios_base::badbit);
-  throw std::runtime_error("Cannot write standard output: " + std::system_category().message(err) +
-                           ".");
-}
+using traits = std::char_traits<char>;
 
-// Straight into the stream's buffer: no per-character stream bookkeeping,
-// only the check that the byte was taken.
-void put(std::streambuf& out, char c) {
-  if (out.sputc(c) == std::char_traits<char>::eof()) {
-    failWrite();
+// Writes straight into a stream's buffer: no per-character stream
+// bookkeeping, only the check that each byte was taken.
+class Output {
+ public:
+  explicit Output(std::ostream& out) : out_(out), buf_(out.rdbuf()), err_(errno) {
+    // A stream that has failed is offered nothing more.
+    if (out.bad() || buf_ == nullptr) {
+      fail(0);
+    }
   }
-}
 
-void endLine() {
-  std::streambuf& out = *std::cout.rdbuf();
-  put(out, '\n');
-  if (out.pubsync() == -1) {
-    failWrite();
+  void write(const node* t) {
+    put(' ');
+    put(t->info);
+    put(' ');
   }
-}
+
+  void endLine() {
+    put('\n');
+    err_ = 0;
+    if (buf_->pubsync() == -1) {
+      fail(err_);
+    }
+  }
+
+ private:
+  void put(char c) {
+    // Cleared first, so that a failure's reason is never an earlier call's.
+    err_ = 0;
+    int taken = traits::eof();
+    try {
+      taken = buf_->sputc(c);
+    } catch (const std::ios_base::failure& e) {
+      fail(e.code().category() == std::iostream_category() ? 0 : e.code().value());
+    } catch (...) {
+      // Whatever else the buffer throws goes on as it is, as from the stream.
+      tree_traversal::markBad(out_);
+      throw;
+    }
+    if (traits::eq_int_type(taken, traits::eof())) {
+      fail(err_);
+    }
+  }
+
+  [[noreturn]] void fail(int err) {
+    tree_traversal::failStream(
+        out_, &out_ == &std::cout ? "Cannot write standard output" : "Cannot write output", err);
+  }
+
+  std::ostream& out_;
+  std::streambuf* const buf_;
+  int& err_;  // errno, found once
+};
 
 }  // namespace
 
-void visit(const node* t) {
-  std::streambuf& out = *std::cout.rdbuf();
-  put(out, ' ');
-  put(out, t->info);
-  put(out, ' ');
-}
+void visit(const node* t, std::ostream& out) { Output(out).write(t); }
+
+void visit(const node* t) { visit(t, std::cout); }
 
 // The work stack stands in for the call stack. Above each parent whose
 // subtrees are still being walked lies the marker s_z, and above the marker
 // the parent's right child while it waits its turn. Popping a marker means
 // the node beneath it is due.
-void traversePostorder(node* t) {
+void traversePostorder(node* t, std::ostream& out) {
+  Output o(out);
   Stack<node*> work(50);
   do {
     // Descend. A marker passes untouched: its l is itself, that is s_z.
@@ -70,28 +107,31 @@ void traversePostorder(node* t) {
     }
     // A leaf: write it and take what waits above the nearest marker.
     if (t->l == s_z && t != s_z && t->r == s_z) {
-      visit(t);
+      o.write(t);
       if (work.empty() == 0) {
         t = work.pop();
       }
     }
     // A marker: the parent beneath it has both subtrees written.
     if (t == s_z) {
-      visit(work.pop());
+      o.write(work.pop());
       if (work.empty() == 0) {
         t = work.pop();
       }
     }
   } while (work.empty() == 0);
-  endLine();
+  o.endLine();
 }
 
-void traversePreorder(node* t) {
+void traversePostorder(node* t) { traversePostorder(t, std::cout); }
+
+void traversePreorder(node* t, std::ostream& out) {
+  Output o(out);
   Stack<node*> work(50);
   work.push(t);
   while (work.empty() == 0) {
     t = work.pop();
-    visit(t);
+    o.write(t);
     // The right child goes on first so that the left one comes off first.
     if (t->r != s_z) {
       work.push(t->r);
@@ -100,13 +140,18 @@ void traversePreorder(node* t) {
       work.push(t->l);
     }
   }
-  endLine();
+  o.endLine();
 }
+
+void traversePreorder(node* t) { traversePreorder(t, std::cout); }
+
+#endif  // TREE_TRAVERSAL_MAIN_ONLY
 
 #ifndef TREE_TRAVERSAL_NO_MAIN
 int main(int /*argc*/, char** /*argv*/) {
   // The program uses the C++ streams alone: buffered, and with no flush of
-  // standard output forced before each read from standard input.
+  // standard output forced before each read from standard input. Its tree
+  // is never released: the program ends right after the walk.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   try {

@@ -10,10 +10,13 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 int main() {
   try {
-    traversePreorder(buildTree());
+    // The tree is ours: released however the walk ends.
+    const std::unique_ptr<node, void (*)(node*) noexcept> tree(buildTree(std::cin), releaseTree);
+    traversePreorder(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';
   }

@@ -8,13 +8,15 @@
 //  - written to an output that fails after a number of bytes taken from the
 //    input, either walk stops at the failure with the write error, hands
 //    the output nothing more, and releases its work stack;
-//  - no list cell outlives its stack.
+//  - nothing that a call makes outlives it but the tree it returns, which
+//    releaseTree releases whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -32,8 +34,8 @@ void require(bool holds, const char* property) {
   }
 }
 
-const char* const kWriteFailed = "Cannot write standard output: No space left on device.";
-const char* const kFlushFailed = "Cannot write standard output: Input/output error.";
+const char* const kWriteFailed = "Cannot write output: No space left on device.";
+const char* const kFlushFailed = "Cannot write output: Input/output error.";
 
 enum class Error { kNone, kUnderflow, kLeftOver, kOther };
 
@@ -58,27 +60,27 @@ std::size_t failurePoint(const std::string& bytes, std::size_t listing) {
 
 // Walks the tree into an output that fails after `budget` bytes of the
 // listing, or on the flush when it takes the whole listing.
-void walkIntoFailingOutput(void (*walk)(node*),
+void walkIntoFailingOutput(void (*walk)(node*, std::ostream&),
                            node* root,
                            const std::string& listing,
                            std::size_t budget) {
   const alloc::Mark before = alloc::mark();
   {
     const bool onFlush = budget == listing.size();
-    support::FailingOutput out(
+    support::FailingOutput failing(
         budget,
         onFlush ? support::FailingOutput::Fails::kFlush : support::FailingOutput::Fails::kWrite);
+    std::ostream out(&failing);
     bool failed = false;
-    support::redirect(std::cout, out, [&] {
-      try {
-        walk(root);
-      } catch (const std::runtime_error& e) {
-        failed = std::string(e.what()) == (onFlush ? kFlushFailed : kWriteFailed);
-      }
-    });
+    try {
+      walk(root, out);
+    } catch (const std::runtime_error& e) {
+      failed = std::string(e.what()) == (onFlush ? kFlushFailed : kWriteFailed);
+    }
     require(failed, "a failed write ends the walk with the write error");
-    require(out.taken() == listing.substr(0, budget), "the bytes before the failure are kept");
-    require(out.handedAfterFailure() == 0, "nothing is written after the failure");
+    require(out.bad(), "a failed write leaves the stream bad");
+    require(failing.taken() == listing.substr(0, budget), "the bytes before the failure are kept");
+    require(failing.handedAfterFailure() == 0, "nothing is written after the failure");
   }
   require(alloc::liveSince(before) == 0, "no list cell outlives a failed write");
 }
@@ -88,6 +90,7 @@ void walkIntoFailingOutput(void (*walk)(node*),
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const support::Expected expected = support::expectedBuild(bytes);
+  support::ensureSentinel();
   const alloc::Mark before = alloc::mark();
 
   node* root = nullptr;
@@ -106,12 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(error == (expected.kind == support::Expected::kLeftOver ? Error::kLeftOver
                                                                     : Error::kUnderflow),
             "a rejected input gets the error its operands call for");
-    // The nodes built so far and the sentinel are abandoned by design.
-    const long abandoned = alloc::releaseSince(before, sizeof(node));
-    s_z = nullptr;
-    require(abandoned == static_cast<long>(expected.nodes) + 1,
-            "every node built is accounted for");
-    require(alloc::liveSince(before) == 0, "no list cell outlives a failed build");
+    require(alloc::liveSince(before) == 0, "nothing outlives a failed build");
     return 0;
   }
 
@@ -124,12 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node* const rebuilt = support::rebuildFromPreorder(preorder);
     require(rebuilt != nullptr, "the preorder listing reads back as one prefix expression");
     require(support::postorderOf(rebuilt) == postorder, "the rebuilt tree lists the same");
-    support::freeNodes(rebuilt);
+    releaseTree(rebuilt);
     const std::size_t budget = failurePoint(bytes, postorder.size());
     walkIntoFailingOutput(&traversePostorder, root, postorder, budget);
     walkIntoFailingOutput(&traversePreorder, root, preorder, budget);
   }
-  support::freeTree(root);
-  require(alloc::liveSince(before) == 0, "no list cell outlives a walk");
+  releaseTree(root);
+  require(alloc::liveSince(before) == 0, "releasing the tree leaves nothing of the call behind");
   return 0;
 }
