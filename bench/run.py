@@ -15,13 +15,19 @@ resident memory and bytes per tree node, and its time over the yardstick's
 and the recursive program's over its own. Writes the table as CSV and,
 where gnuplot is installed, a log-log plot of time against size.
 
-    cmake --preset release && cmake --build --preset release
+First, the run made most often: the worked example, ab+c*, started many
+times over by each of those programs in turn and by a plain C program that
+copies its input (bench/copy.c), the floor for any process; the median
+time per run of each.
+
+    cmake --preset bench && cmake --build --preset bench
     python3 bench/run.py
 """
 
 import argparse
 import csv
 import hashlib
+import os
 import shutil
 import statistics
 import subprocess
@@ -80,6 +86,30 @@ def median_seconds(binaries, input_path, runs):
     return [statistics.median(t) for t in times]
 
 
+def short_run_ms(binaries, input_path, runs):
+    """Median milliseconds of a whole run of each binary on a short input.
+    Each is started straight from here (posix_spawn, no shell) and waited
+    for; their runs alternate, as in median_seconds."""
+    times = [[] for _ in binaries]
+    stdin = os.open(input_path, os.O_RDONLY)
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        for _ in range(runs):
+            for i, binary in enumerate(binaries):
+                os.lseek(stdin, 0, os.SEEK_SET)
+                start = time.perf_counter()
+                pid = os.posix_spawn(str(binary), [str(binary)], os.environ, file_actions=[
+                    (os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, devnull, 1)])
+                _, status = os.waitpid(pid, 0)
+                times[i].append(time.perf_counter() - start)
+                if status != 0:
+                    raise RunFailed(f"{binary} failed on {input_path}: status {status}")
+    finally:
+        os.close(stdin)
+        os.close(devnull)
+    return [statistics.median(t) * 1e3 for t in times]
+
+
 def fmt(seconds):
     return "crash" if seconds is None else f"{seconds:.3f}"
 
@@ -117,11 +147,13 @@ def plot(rows, png):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default=ROOT / "build" / "release", type=Path,
-                        help="the Release build directory")
+    parser.add_argument("--build", default=ROOT / "build" / "bench", type=Path,
+                        help="the build directory of the bench preset")
     parser.add_argument("--sizes", default="100000,1000000,10000000",
                         help="comma-separated input sizes in bytes")
-    parser.add_argument("--runs", default=7, type=int, help="runs of each binary per input")
+    parser.add_argument("--runs", default=9, type=int, help="runs of each binary per input")
+    parser.add_argument("--short-runs", default=500, type=int,
+                        help="runs of each binary on the worked example")
     parser.add_argument("--out", default=ROOT / "bench" / "results", type=Path,
                         help="where the CSV and the plot go")
     parser.add_argument("--no-deep", action="store_true",
@@ -133,18 +165,41 @@ def main():
     peer = args.build / "bench" / "recursive-peer"
     baseline = args.build / "bench" / "array-baseline"
     make_input = args.build / "bench" / "make-input"
-    for binary in (program, system, peer, baseline, make_input):
+    copy = args.build / "bench" / "copy"
+    for binary in (program, system, peer, baseline, make_input, copy):
         if not binary.exists():
-            sys.exit(f"{binary} is missing: build the release preset first")
+            sys.exit(f"{binary} is missing: build the bench preset first")
     if not Path(TIME).exists():
         sys.exit(f"{TIME} is missing: apt-get install time")
+
+    args.out.mkdir(parents=True, exist_ok=True)
+    short = [("program", program), ("system allocator", system), ("recursive", peer),
+             ("array", baseline), ("C copy", copy)]
+    with tempfile.TemporaryDirectory() as tmp:
+        worked = Path(tmp) / "worked-example"
+        worked.write_bytes(b"ab+c*\n")
+        expected = listing_digest(baseline, worked)
+        for _, binary in short[:3]:
+            if listing_digest(binary, worked) != expected:
+                sys.exit(f"{binary.name} and the yardstick disagree on ab+c*")
+        short_ms = short_run_ms([b for _, b in short], worked, args.short_runs)
+    print(f"One short expression, ab+c*: median ms per run of {args.short_runs}")
+    for (name, _), ms in zip(short, short_ms):
+        print(f"  {name:<17} {ms:7.3f} ms  {ms / short_ms[-1]:5.2f} x the C copy")
+    short_csv = args.out / "short.csv"
+    with open(short_csv, "w", newline="") as f:
+        writer = csv.writer(f)
+        writer.writerow(["program", "ms_per_run", "over_c_copy"])
+        for (name, _), ms in zip(short, short_ms):
+            writer.writerow([name, round(ms, 3), round(ms / short_ms[-1], 2)])
+    print(f"short-run table written to {short_csv}")
+    print()
 
     # (shape, bytes, plotted): the deep chain stands alone, off the plot.
     cases = [(shape, int(size), True) for size in args.sizes.split(",") for shape in SHAPES]
     if not args.no_deep:
         cases.append(("left", 2 * 10**7, False))  # 10^7 operators
 
-    args.out.mkdir(parents=True, exist_ok=True)
     rows = []
     plot_rows = []
     header = (f"{'shape':<9} {'bytes':>10} {'program s':>9} {'MB/s':>6} {'peak MB':>8} "

@@ -5,7 +5,32 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS tree-traversal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(FILES doc/tree-traversal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# The manual page is installed compressed, as Debian's man expects; gzip -n
+# keeps no time stamp, so the same page always makes the same file.
+find_program(GZIP gzip)
+if(NOT GZIP)
+  message(FATAL_ERROR "gzip is missing: install gzip")
+endif()
+set(tree_traversal_manpage ${PROJECT_BINARY_DIR}/tree-traversal.1.gz)
+add_custom_command(OUTPUT ${tree_traversal_manpage}
+  COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/tree-traversal.1 > ${tree_traversal_manpage}
+  DEPENDS doc/tree-traversal.1
+  COMMENT "Compressing the manual page")
+add_custom_target(manpage ALL DEPENDS ${tree_traversal_manpage})
+install(FILES ${tree_traversal_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# Each package's copyright and changelog, where Debian looks for them.
+set(tree_traversal_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${tree_traversal_changelog}
+  COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/debian/changelog > ${tree_traversal_changelog}
+  DEPENDS doc/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${tree_traversal_changelog})
+install(FILES doc/debian/copyright ${tree_traversal_changelog}
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tree-traversal COMPONENT program)
+install(FILES doc/debian/copyright ${tree_traversal_changelog}
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tree-traversal-dev COMPONENT dev)
 
 install(TARGETS expression_tree traversal EXPORT tree-traversal-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev

@@ -19,22 +19,24 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tree-traversal)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+# Extended descriptions are wrapped at 72 columns, as Debian asks.
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "list the parse tree of a postfix expression in postorder
-tree-traversal reads an arithmetic expression in postfix form from standard input, \
-with one-character operands and the operators + and *, builds its parse tree and \
-writes the nodes in postorder to standard output, each framed by spaces. \
-Malformed input is reported as one line on standard error.")
+tree-traversal reads an arithmetic expression in postfix form from
+standard input, with one-character operands and the operators + and *,
+builds its parse tree and writes the nodes in postorder to standard
+output, each framed by spaces. Malformed input is reported as one line
+on standard error.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME tree-traversal-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_DESCRIPTION
   "parse trees of postfix expressions: static libraries and headers
-The libraries behind tree-traversal, for other programs to call: buildTree \
-reads a postfix expression from standard input and returns its parse tree, \
-and traversePostorder and traversePreorder list its nodes on standard output. \
-Found by CMake as the package tree-traversal and by pkg-config as \
-tree-traversal.")
+The libraries behind tree-traversal, for other programs to call:
+buildTree reads a postfix expression from any input stream and returns
+its parse tree, traversePostorder and traversePreorder list its nodes on
+any output stream, and releaseTree frees it. Found by CMake as the
+package tree-traversal and by pkg-config as tree-traversal.")
 # The static libraries were built against this C++ library's headers and
 # need it again wherever they are linked.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include cstddef /dev/null

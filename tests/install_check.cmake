@@ -1,6 +1,9 @@
-# Installs into a scratch prefix and packages into a scratch directory,
-# touching nothing system-wide, then checks what each one holds.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DLIBDIR=lib [-DMIMALLOC=ON] -P install_check.cmake
+# Installs a build into a scratch prefix, and makes the Debian packages from
+# a build of their own in a scratch folder, as the package preset makes
+# them; touches nothing system-wide. Then checks what each one holds, file
+# by file and field by field.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DSCRATCH=... -DLIBDIR=lib
+#         -DVERSION=... -DGENERATOR=... -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # CPack needs these to write a package with the fields it must have; without
@@ -8,32 +11,53 @@ cmake_minimum_required(VERSION 3.25)
 set(package_of_file file)
 set(package_of_dpkg-deb dpkg)
 set(package_of_dpkg-shlibdeps dpkg-dev)
-foreach(tool file dpkg-deb dpkg-shlibdeps)
+set(package_of_dpkg-architecture dpkg-dev)
+set(package_of_dpkg-buildflags dpkg-dev)
+set(package_of_gzip gzip)
+foreach(tool file dpkg-deb dpkg-shlibdeps dpkg-architecture dpkg-buildflags gzip)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
     message(FATAL_ERROR "${tool} is missing: install ${package_of_${tool}}")
   endif()
 endforeach()
 
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "failed: ${command}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Everything of both parts, under a prefix whose libraries are in libdir.
+function(files_of libdir program dev)
+  set(${program}
+    bin/tree-traversal
+    share/man/man1/tree-traversal.1.gz
+    share/doc/tree-traversal/changelog.gz
+    share/doc/tree-traversal/copyright
+    PARENT_SCOPE)
+  set(${dev}
+    include/tree-traversal/tree-traversal.h
+    include/tree-traversal/tree.h
+    share/doc/tree-traversal-dev/changelog.gz
+    share/doc/tree-traversal-dev/copyright
+    ${libdir}/cmake/tree-traversal/tree-traversal-config-version.cmake
+    ${libdir}/cmake/tree-traversal/tree-traversal-config.cmake
+    ${libdir}/cmake/tree-traversal/tree-traversal-targets-*.cmake
+    ${libdir}/cmake/tree-traversal/tree-traversal-targets.cmake
+    ${libdir}/libtree-traversal-tree.a
+    ${libdir}/libtree-traversal.a
+    ${libdir}/pkgconfig/tree-traversal.pc
+    PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE "${SCRATCH}")
 
-# cmake --install under a chosen prefix: everything of both packages.
-set(program_files bin/tree-traversal share/man/man1/tree-traversal.1)
-set(dev_files
-  include/tree-traversal/tree-traversal.h
-  include/tree-traversal/tree.h
-  ${LIBDIR}/cmake/tree-traversal/tree-traversal-config-version.cmake
-  ${LIBDIR}/cmake/tree-traversal/tree-traversal-config.cmake
-  ${LIBDIR}/cmake/tree-traversal/tree-traversal-targets-*.cmake
-  ${LIBDIR}/cmake/tree-traversal/tree-traversal-targets.cmake
-  ${LIBDIR}/libtree-traversal-tree.a
-  ${LIBDIR}/libtree-traversal.a
-  ${LIBDIR}/pkgconfig/tree-traversal.pc)
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${SCRATCH}/prefix"
-  RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed")
-endif()
+# cmake --install under a chosen prefix, in the layout of GNUInstallDirs.
+files_of(${LIBDIR} program_files dev_files)
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${SCRATCH}/prefix")
 foreach(file IN LISTS program_files dev_files)
   file(GLOB found "${SCRATCH}/prefix/${file}")
   if(NOT found)
@@ -41,13 +65,28 @@ foreach(file IN LISTS program_files dev_files)
   endif()
 endforeach()
 
-# The Debian packages: each holds its own files and the directories they sit
-# in, nothing else, and the fields a package must have.
-execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake"
-  -B "${SCRATCH}/package" RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed:\n${log}")
-endif()
+# The manual page and the changelog are the sources, compressed.
+function(expect_gzip_of gz source)
+  file(MAKE_DIRECTORY "${SCRATCH}/gunzip")
+  get_filename_component(name "${gz}" NAME_WE)
+  execute_process(COMMAND ${found_gzip} -dc "${gz}" OUTPUT_FILE "${SCRATCH}/gunzip/${name}"
+    RESULT_VARIABLE rc)
+  file(READ "${SCRATCH}/gunzip/${name}" text)
+  file(READ "${source}" expected)
+  if(NOT rc EQUAL 0 OR NOT text STREQUAL expected)
+    message(FATAL_ERROR "${gz} is not ${source} compressed")
+  endif()
+endfunction()
+
+# The packages come from a build of the package preset's own, into the
+# multiarch library folder.
+set(build "${SCRATCH}/package-build")
+run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" --preset package -G "${GENERATOR}")
+run(${CMAKE_COMMAND} --build "${build}")
+run(cpack --config "${build}/CPackConfig.cmake" -B "${SCRATCH}/package")
+run(${found_dpkg-architecture} -qDEB_HOST_MULTIARCH)
+string(STRIP "${out}" multiarch)
+files_of(lib/${multiarch} program_files dev_files)
 
 function(field deb name out)
   execute_process(COMMAND dpkg-deb --field ${deb} ${name} OUTPUT_VARIABLE value)
@@ -85,24 +124,56 @@ function(check_package name expected_files expected_depends)
   if(NOT files STREQUAL "")
     message(FATAL_ERROR "${name} holds [${files}] besides [${expected_files}]")
   endif()
+
   field(${deb} Package package)
   if(NOT package STREQUAL name)
     message(FATAL_ERROR "${deb} says it is ${package}")
   endif()
+  field(${deb} Version version)
+  if(NOT version STREQUAL VERSION)
+    message(FATAL_ERROR "${deb} is version ${version}, not ${VERSION}")
+  endif()
   field(${deb} Maintainer maintainer)
+  field(${deb} Section section)
+  # A summary line, then a description wrapped within Debian's 80 columns.
   field(${deb} Description description)
+  string(REPLACE "\n" ";" lines "${description}")
+  list(LENGTH lines count)
+  if(count LESS 2)
+    message(FATAL_ERROR "${name} has a summary and no extended description")
+  endif()
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    if(length GREATER 80)
+      message(FATAL_ERROR "${name}'s description has a line of ${length} columns: ${line}")
+    endif()
+  endforeach()
   field(${deb} Depends depends)
   foreach(needed IN LISTS expected_depends)
     if(NOT depends MATCHES "(^|, )${needed}( |,|$)")
       message(FATAL_ERROR "${name} depends on [${depends}], without ${needed}")
     endif()
   endforeach()
+
+  # The copyright file and the changelog, whose entry is this version's.
+  set(unpacked "${SCRATCH}/unpacked/${name}")
+  file(MAKE_DIRECTORY "${unpacked}")
+  run(dpkg-deb --extract ${deb} "${unpacked}")
+  set(doc "${unpacked}/usr/share/doc/${name}")
+  file(READ "${doc}/copyright" copyright)
+  file(READ "${SOURCE_DIR}/doc/debian/copyright" expected)
+  if(NOT copyright STREQUAL expected)
+    message(FATAL_ERROR "${name}'s copyright file is not doc/debian/copyright")
+  endif()
+  expect_gzip_of("${doc}/changelog.gz" "${SOURCE_DIR}/doc/debian/changelog")
+  file(STRINGS "${SOURCE_DIR}/doc/debian/changelog" first LIMIT_COUNT 1)
+  if(NOT first MATCHES "^tree-traversal \\(${VERSION}\\) ")
+    message(FATAL_ERROR "the changelog's latest entry is not version ${VERSION}: ${first}")
+  endif()
 endfunction()
 
-set(program_depends libc6 libstdc\\+\\+6)
-if(MIMALLOC)
-  list(APPEND program_depends libmimalloc2.0)
-endif()
-check_package(tree-traversal "${program_files}" "${program_depends}")
+check_package(tree-traversal "${program_files}" "libc6;libstdc\\+\\+6")
 check_package(tree-traversal-dev "${dev_files}" "libstdc\\+\\+-[0-9]+-dev")
+expect_gzip_of("${SCRATCH}/unpacked/tree-traversal/usr/share/man/man1/tree-traversal.1.gz"
+  "${SOURCE_DIR}/doc/tree-traversal.1")
 file(REMOVE_RECURSE "${SCRATCH}")

@@ -16,7 +16,7 @@ execute_process(COMMAND ${GROFF} -man -Tutf8 -P-cbou "${PAGE}" OUTPUT_VARIABLE t
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "groff cannot render the page")
 endif()
-foreach(section NAME SYNOPSIS DESCRIPTION OUTPUT DIAGNOSTICS "EXIT STATUS" EXAMPLES)
+foreach(section NAME SYNOPSIS DESCRIPTION OUTPUT DIAGNOSTICS ENVIRONMENT "EXIT STATUS" EXAMPLES)
   string(FIND "${text}" "\n${section}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the page has no ${section} section")

@@ -157,30 +157,60 @@ TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators
   }
 }
 
-class ProgramMemory : public testing::TestWithParam<rlim_t> {};
+struct LimitCase {
+  const char* name;
+  rlim_t mib;          // the address-space limit
+  std::string input;   // "worked", "chain" or "balanced"
+  bool fits;           // listed in full, or out of memory
+};
 
-TEST_P(ProgramMemory, ReportsRunningOutAsAnErrorLineAndExitsZero) {
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramMemory : public testing::TestWithParam<LimitCase> {};
+
+// Under every limit the program answers as it does without one: with its
+// listing where the tree fits, with the out-of-memory error where it does
+// not, and never by an abort. Two million operators make four million nodes
+// of 32 bytes, more than any of these limits leaves; the balanced tree needs
+// about 40 MiB, so a release that gives back nothing shows at 56.
+TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
-  // Four million nodes of 32 bytes and the walk's cells do not fit either
-  // limit: the smaller one runs out while the heap is young, the larger
-  // one after the allocator has mapped several regions of its own.
+  const LimitCase& c = GetParam();
+  const std::string input = c.input == "worked" ? "ab+c*\n"
+                            : c.input == "chain" ? shapes::leftChain(2000000)
+                                                 : shapes::balanced((1 << 20) - 1);
   support::ChildOptions options;
-  options.addressSpace = GetParam();
-  const support::ChildResult r = run(shapes::leftChain(2000000), options);
+  options.addressSpace = c.mib << 20;
+  const support::ChildResult r = run(input, options);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
+  if (c.fits) {
+    EXPECT_EQ(r.out, framed(support::nodeBytes(input)));
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
-                         ProgramMemory,
-                         testing::Values(rlim_t{64} << 20, rlim_t{192} << 20),
-                         [](const testing::TestParamInfo<rlim_t>& p) {
-                           return std::to_string(p.param >> 20) + "MiB";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AddressSpaceLimits,
+    ProgramMemory,
+    testing::Values(LimitCase{"WorkedExampleIn16MiB", 16, "worked", true},
+                    LimitCase{"WorkedExampleIn24MiB", 24, "worked", true},
+                    LimitCase{"WorkedExampleIn32MiB", 32, "worked", true},
+                    LimitCase{"WorkedExampleIn48MiB", 48, "worked", true},
+                    LimitCase{"WorkedExampleIn64MiB", 64, "worked", true},
+                    LimitCase{"ChainIn16MiB", 16, "chain", false},
+                    LimitCase{"ChainIn24MiB", 24, "chain", false},
+                    LimitCase{"ChainIn32MiB", 32, "chain", false},
+                    LimitCase{"ChainIn48MiB", 48, "chain", false},
+                    LimitCase{"ChainIn64MiB", 64, "chain", false},
+                    LimitCase{"ChainIn192MiB", 192, "chain", false},
+                    LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true}),
+    [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
 
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   support::ChildOptions options;

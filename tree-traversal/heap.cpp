@@ -1,26 +1,137 @@
-// The program's free store: every new and delete goes to mimalloc, one
-// object at a time. Linked into the program alone; the libraries leave the
-// choice of allocator to whoever links them.
+// The program's free store. Almost every allocation the program makes is a
+// tree node (24 bytes) or a stack cell (16 bytes), one at a time, and
+// nodes are never released; so small blocks come from a pool of their own,
+// and everything else from the C library's malloc. Linked into the program
+// alone; the libraries leave the choice of allocator to whoever links them.
 //
-// mimalloc's own operator new aborts when memory runs out. These throw
-// std::bad_alloc, as operator new must, so that running out is reported
-// like any other error.
-#include <mimalloc.h>
+// The pool is one range of address space, touched only as it is used and
+// reserved once the program has made a few thousand small allocations: a
+// short run never pays for a range of its own, and takes its few blocks
+// from malloc's heap, whose pages are in use already. In the range, 32-byte blocks are cut from its
+// bottom upwards, 16-byte blocks from its top downwards, and a released
+// block goes on a free list of its size, which the next allocation of that
+// size takes first. Whether a block is the pool's is a matter of its address
+// alone, so every form of delete gives a block back to the allocator that
+// made it, whatever size it is told. Where no range can be reserved, as
+// under a tight address-space limit, or once the pool is full, small blocks
+// come from malloc too. The program has one thread, and so has the pool.
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace {
 
-// Before main: the tree's nodes are many and live to the end, so the heap
-// asks for transparent huge pages. Where the kernel offers them, they save
-// most of the page faults and TLB misses of a large tree. The allocator
-// keeps quiet: the program's one diagnostic is its own error line.
-[[gnu::constructor]] void tuneHeap() {
-  mi_option_enable(mi_option_large_os_pages);
-  mi_option_disable(mi_option_show_errors);
-  mi_option_disable(mi_option_verbose);
-}
+class Pool {
+ public:
+  static constexpr std::size_t kCell = 16;
+  static constexpr std::size_t kNode = 32;
+
+  // A block of at most kNode bytes, aligned as operator new promises, or
+  // null when the pool has none to give.
+  void* take(std::size_t n) noexcept {
+    if (n <= kCell) {
+      if (Free* const b = cells_) {
+        cells_ = b->next;
+        return b;
+      }
+      if (room() < kCell && !grow()) {
+        return nullptr;
+      }
+      top_ -= kCell;
+      return reinterpret_cast<void*>(top_);
+    }
+    if (Free* const b = nodes_) {
+      nodes_ = b->next;
+      return b;
+    }
+    if (room() < kNode && !grow()) {
+      return nullptr;
+    }
+    const std::uintptr_t p = bottom_;
+    bottom_ += kNode;
+    return reinterpret_cast<void*>(p);
+  }
+
+  // Whether p lies in the pool, and so was made by take.
+  bool owns(const void* p) const noexcept {
+    return reinterpret_cast<std::uintptr_t>(p) - base_ < size_;
+  }
+
+  // Gives back a block that take made: those below the bottom bump pointer
+  // are kNode bytes, the rest kCell.
+  void give(void* p) noexcept {
+    Free*& list = reinterpret_cast<std::uintptr_t>(p) < bottom_ ? nodes_ : cells_;
+    list = new (p) Free{list};
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+
+  // The most address space asked for, and the least worth having. The range
+  // is reserved without swap behind it, so its size costs nothing until
+  // its pages are touched.
+  static constexpr std::size_t kMost = std::size_t{64} << 30;
+  static constexpr std::size_t kLeast = std::size_t{1} << 20;
+  // Each end of the range keeps ordinary pages for the first few megabytes
+  // that it hands out, so that a small run is not made to clear whole huge
+  // pages; the middle asks for transparent huge pages, which save most of a
+  // large tree's page faults and TLB misses.
+  static constexpr std::size_t kSmallPages = std::size_t{4} << 20;
+  // Small allocations served by malloc before the range is reserved.
+  static constexpr unsigned kEarly = 4096;
+
+  std::size_t room() const noexcept { return top_ - bottom_; }
+
+  // Reserves the range, once, after the first kEarly calls: the largest that
+  // the address space allows, up to kMost. Fails for good when not even
+  // kLeast can be had, or when the range is full.
+  bool grow() noexcept {
+    if (size_ != 0 || early_ == kEarly) {
+      return false;
+    }
+    if (++early_ < kEarly) {
+      return false;
+    }
+    const int savedErrno = errno;  // a refused size is no error of the caller's
+    for (std::size_t size = kMost; size >= kLeast; size /= 2) {
+      void* const p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (p != MAP_FAILED) {
+        base_ = reinterpret_cast<std::uintptr_t>(p);
+        size_ = size;
+        bottom_ = base_;
+        top_ = base_ + size;
+        if (size > 2 * kSmallPages) {
+          // Advice only: where the kernel has no huge pages, nothing changes.
+          madvise(static_cast<char*>(p) + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
+        }
+        break;
+      }
+    }
+    errno = savedErrno;
+    return size_ != 0;
+  }
+
+  // All zero before the first allocation, whenever that comes: no
+  // constructor has to run first.
+  std::uintptr_t base_ = 0;
+  std::size_t size_ = 0;
+  std::uintptr_t bottom_ = 0;  // kNode blocks lie in [base_, bottom_)
+  std::uintptr_t top_ = 0;     // kCell blocks lie in [top_, base_ + size_)
+  Free* nodes_ = nullptr;
+  Free* cells_ = nullptr;
+  unsigned early_ = 0;  // calls of grow so far, up to kEarly
+};
+
+// Constant-initialised, so ready for allocations made before main.
+Pool g_pool;
 
 // The new-handler loop that operator new is bound to, over an allocation
 // that returns null when the memory is not there.
@@ -39,11 +150,21 @@ void* allocateOrThrow(Allocate allocate) {
 }
 
 void* allocate(std::size_t n) {
-  return allocateOrThrow([n] { return mi_malloc(n); });
+  if (n <= Pool::kNode) {
+    if (void* const p = g_pool.take(n)) {
+      return p;
+    }
+  }
+  // malloc(0) may return null; operator new(0) may not.
+  return allocateOrThrow([n] { return std::malloc(std::max<std::size_t>(n, 1)); });
 }
 
 void* allocate(std::size_t n, std::align_val_t al) {
-  return allocateOrThrow([n, al] { return mi_malloc_aligned(n, static_cast<std::size_t>(al)); });
+  const std::size_t alignment = std::max(static_cast<std::size_t>(al), sizeof(void*));
+  return allocateOrThrow([n, alignment]() -> void* {
+    void* p = nullptr;
+    return posix_memalign(&p, alignment, std::max<std::size_t>(n, 1)) == 0 ? p : nullptr;
+  });
 }
 
 template <class... Args>
@@ -52,6 +173,14 @@ void* allocateOrNull(Args... args) noexcept {
     return allocate(args...);
   } catch (const std::bad_alloc&) {
     return nullptr;
+  }
+}
+
+void release(void* p) noexcept {
+  if (g_pool.owns(p)) {
+    g_pool.give(p);
+  } else {
+    std::free(p);
   }
 }
 
@@ -74,21 +203,23 @@ void* operator new[](std::size_t n, std::align_val_t al, const std::nothrow_t& /
   return allocateOrNull(n, al);
 }
 
-// mimalloc finds a block's size and alignment from its address, so every
-// form of delete is the same free.
-void operator delete(void* p) noexcept { mi_free(p); }
-void operator delete[](void* p) noexcept { mi_free(p); }
-void operator delete(void* p, std::size_t /*n*/) noexcept { mi_free(p); }
-void operator delete[](void* p, std::size_t /*n*/) noexcept { mi_free(p); }
-void operator delete(void* p, std::align_val_t /*al*/) noexcept { mi_free(p); }
-void operator delete[](void* p, std::align_val_t /*al*/) noexcept { mi_free(p); }
-void operator delete(void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept { mi_free(p); }
-void operator delete[](void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept { mi_free(p); }
-void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept { mi_free(p); }
-void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept { mi_free(p); }
+// A block's address says which allocator made it, so every form of delete is
+// the same release.
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t /*n*/) noexcept { release(p); }
+void operator delete[](void* p, std::size_t /*n*/) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t /*al*/) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t /*al*/) noexcept { release(p); }
+void operator delete(void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept { release(p); }
+void operator delete[](void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept {
+  release(p);
+}
+void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
 void operator delete(void* p, std::align_val_t /*al*/, const std::nothrow_t& /*tag*/) noexcept {
-  mi_free(p);
+  release(p);
 }
 void operator delete[](void* p, std::align_val_t /*al*/, const std::nothrow_t& /*tag*/) noexcept {
-  mi_free(p);
+  release(p);
 }

@@ -31,8 +31,11 @@ void markBad(std::ios& stream) noexcept {
 
 void failStream(std::ios& stream, const char* what, int err) {
   markBad(stream);
-  throw std::runtime_error(std::string(what) + ": " +
-                           std::system_category().message(err != 0 ? err : EIO) + ".");
+  // Appended piece by piece, so that no copy of unknown length is inlined
+  // here, unchecked by the fortified build.
+  std::string message;
+  message.append(what).append(": ").append(std::system_category().message(err != 0 ? err : EIO)).append(".");
+  throw std::runtime_error(message);
 }
 
 }  // namespace tree_traversal

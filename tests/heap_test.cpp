@@ -1,0 +1,223 @@
+// The program's own operator new and delete, in every form: linked here
+// as into the program, without the tests' counting allocator.
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kDefault = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::align_val_t kAligned{64};
+
+// One way to allocate and the ways to give the block back that go with it.
+struct Form {
+  const char* name;
+  std::size_t alignment;
+  void* (*allocate)(std::size_t);                 // throws when it cannot
+  void* (*allocateOrNull)(std::size_t) noexcept;  // null when it cannot
+  std::vector<void (*)(void*, std::size_t)> releases;
+};
+
+void PrintTo(const Form& f, std::ostream* os) { *os << f.name; }
+
+const Form kForms[] = {
+    {"Single",
+     kDefault,
+     [](std::size_t n) { return ::operator new(n); },
+     [](std::size_t n) noexcept { return ::operator new(n, std::nothrow); },
+     {[](void* p, std::size_t) { ::operator delete(p); },
+      [](void* p, std::size_t n) { ::operator delete(p, n); },
+      [](void* p, std::size_t) { ::operator delete(p, std::nothrow); }}},
+    {"Array",
+     kDefault,
+     [](std::size_t n) { return ::operator new[](n); },
+     [](std::size_t n) noexcept { return ::operator new[](n, std::nothrow); },
+     {[](void* p, std::size_t) { ::operator delete[](p); },
+      [](void* p, std::size_t n) { ::operator delete[](p, n); },
+      [](void* p, std::size_t) { ::operator delete[](p, std::nothrow); }}},
+    {"AlignedSingle",
+     static_cast<std::size_t>(kAligned),
+     [](std::size_t n) { return ::operator new(n, kAligned); },
+     [](std::size_t n) noexcept { return ::operator new(n, kAligned, std::nothrow); },
+     {[](void* p, std::size_t) { ::operator delete(p, kAligned); },
+      [](void* p, std::size_t n) { ::operator delete(p, n, kAligned); },
+      [](void* p, std::size_t) { ::operator delete(p, kAligned, std::nothrow); }}},
+    {"AlignedArray",
+     static_cast<std::size_t>(kAligned),
+     [](std::size_t n) { return ::operator new[](n, kAligned); },
+     [](std::size_t n) noexcept { return ::operator new[](n, kAligned, std::nothrow); },
+     {[](void* p, std::size_t) { ::operator delete[](p, kAligned); },
+      [](void* p, std::size_t n) { ::operator delete[](p, n, kAligned); },
+      [](void* p, std::size_t) { ::operator delete[](p, kAligned, std::nothrow); }}},
+};
+
+// Sizes on both sides of the pool's two block sizes, and beyond them.
+const std::size_t kSizes[] = {0, 1, 8, 15, 16, 17, 24, 31, 32, 33, 100, 4096, std::size_t{1} << 20};
+
+// More than the program's first few thousand small allocations, which come
+// from malloc before its pool opens: so that the pool's blocks are tried too.
+constexpr int kMany = 10000;
+
+bool aligned(const void* p, std::size_t alignment) {
+  return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
+}
+
+class Allocation : public testing::TestWithParam<Form> {};
+
+TEST_P(Allocation, GivesDistinctAlignedWritableBlocksOfEverySize) {
+  const Form& form = GetParam();
+  for (const std::size_t n : kSizes) {
+    SCOPED_TRACE(testing::Message() << n << " bytes");
+    std::vector<void*> blocks;
+    for (int i = 0; i < (n <= 32 ? kMany : 4); ++i) {
+      void* const p = i % 2 == 0 ? form.allocate(n) : form.allocateOrNull(n);
+      ASSERT_NE(p, nullptr);
+      ASSERT_TRUE(aligned(p, form.alignment)) << p;
+      std::memset(p, 0xa5, n);
+      blocks.push_back(p);
+    }
+    // Distinct and not overlapping: each still holds what was written to it.
+    for (void* const p : blocks) {
+      const auto* const bytes = static_cast<const unsigned char*>(p);
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(bytes[i], 0xa5);
+      }
+      std::memset(p, 0, n);
+    }
+    for (void* const p : blocks) {
+      form.releases.front()(p, n);
+    }
+  }
+}
+
+// Bytes that malloc has handed out and not had back, as it counts them.
+std::size_t mallocInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A delete that frees nothing leaves its block out of use for good, so over
+// many rounds of allocating and releasing one block, each round takes
+// another. Where a block of the unaligned forms comes from, the program's
+// pool or malloc, the next allocation of its size takes the block released
+// last: a few blocks serve every round. malloc cuts an aligned block from
+// a larger one and keeps the pieces, so there it is malloc's own count that
+// must stay within a few blocks' worth, for blocks large enough that the
+// pieces do not blur it.
+TEST_P(Allocation, EveryFormOfDeleteGivesTheBlockBack) {
+  const Form& form = GetParam();
+  std::vector<void*> early;
+  for (int i = 0; i < kMany; ++i) {
+    early.push_back(form.allocate(24));
+  }
+  constexpr int kRounds = 1000;
+  for (const std::size_t n : kSizes) {
+    for (std::size_t r = 0; r < form.releases.size(); ++r) {
+      SCOPED_TRACE(testing::Message() << n << " bytes, release form " << r);
+      std::set<void*> used;
+      const std::size_t before = mallocInUse();
+      for (int round = 0; round < kRounds; ++round) {
+        void* const p = form.allocate(n);
+        used.insert(p);
+        form.releases[r](p, n);
+      }
+      if (form.alignment == kDefault) {
+        EXPECT_LE(used.size(), 4U) << "released blocks were not taken again";
+      } else if (n >= 4096) {
+        EXPECT_LT(mallocInUse() - before, 4 * n) << "malloc did not get its blocks back";
+      }
+    }
+  }
+  for (void* const p : early) {
+    form.releases.front()(p, 24);
+  }
+}
+
+TEST_P(Allocation, OfTooMuchThrowsOrGivesNullByForm) {
+  const Form& form = GetParam();
+  const std::size_t tooMuch = std::numeric_limits<std::size_t>::max() / 2;
+  EXPECT_THROW(form.allocate(tooMuch), std::bad_alloc);
+  EXPECT_EQ(form.allocateOrNull(tooMuch), nullptr);
+}
+
+TEST_P(Allocation, OfNullIsReleasedByEveryFormWithoutEffect) {
+  for (const auto release : GetParam().releases) {
+    release(nullptr, 0);
+  }
+  SUCCEED() << "no release of null crashed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm,
+                         Allocation,
+                         testing::ValuesIn(kForms),
+                         [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
+
+int g_handlerCalls = 0;
+
+// Until it has been called three times, then no new-handler at all.
+void giveUpAfterThree() {
+  if (++g_handlerCalls == 3) {
+    std::set_new_handler(nullptr);
+  }
+}
+
+rlimit g_saved{};
+
+// Lifts the address-space limit that made the allocation fail.
+void liftTheLimit() {
+  ++g_handlerCalls;
+  setrlimit(RLIMIT_AS, &g_saved);
+}
+
+// The address space the process has mapped, from /proc/self/statm.
+rlim_t mappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * 4096;
+}
+
+class NewHandler : public testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override { g_handlerCalls = 0; }
+  void TearDown() override { std::set_new_handler(nullptr); }
+};
+
+TEST_P(NewHandler, IsCalledAfterEachFailureUntilThereIsNone) {
+  std::set_new_handler(giveUpAfterThree);
+  EXPECT_THROW(GetParam().allocate(std::numeric_limits<std::size_t>::max() / 2), std::bad_alloc);
+  EXPECT_EQ(g_handlerCalls, 3);
+}
+
+TEST_P(NewHandler, ThatFreesMemoryLetsTheRetrySucceed) {
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &g_saved), 0);
+  rlimit tight = g_saved;
+  tight.rlim_cur = mappedBytes() + (rlim_t{16} << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  std::set_new_handler(liftTheLimit);
+  const std::size_t n = std::size_t{256} << 20;  // more than the limit leaves
+  void* const p = GetParam().allocate(n);
+  setrlimit(RLIMIT_AS, &g_saved);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(g_handlerCalls, 1);
+  static_cast<char*>(p)[n - 1] = 1;
+  GetParam().releases.front()(p, n);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm,
+                         NewHandler,
+                         testing::ValuesIn(kForms),
+                         [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
+
+}  // namespace
