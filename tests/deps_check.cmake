@@ -1,24 +1,28 @@
-# The README's apt-get line names the same packages that scripts/install-deps
-# installs, so that installing by hand gives what the script gives.
+# The README's apt-get line names every package that scripts/install-deps
+# installs for any of its jobs, and no other, so that installing by hand
+# gives what the script gives.
 #   cmake -DSOURCE_DIR=... -P deps_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${SOURCE_DIR}/scripts/install-deps" script)
 set(from_script "")
-foreach(list needed wanted)
-  string(REGEX MATCH "\n${list}=\\(([^)]*)\\)" _ "${script}")
+foreach(job build test package man bench ci)
+  string(REGEX MATCH "\n${job}=\\(([^)]*)\\)" _ "${script}")
   if(CMAKE_MATCH_1 STREQUAL "")
-    message(FATAL_ERROR "scripts/install-deps has no ${list}=(...) list")
+    message(FATAL_ERROR "scripts/install-deps has no ${job}=(...) list")
   endif()
-  string(REGEX REPLACE "[ \t\n]+" ";" packages "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "\"\\$\\{[a-z]+\\[@\\]\\}\"" "" packages "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "[ \t\n]+" ";" packages "${packages}")
   list(APPEND from_script ${packages})
 endforeach()
 list(REMOVE_ITEM from_script "")
+list(REMOVE_DUPLICATES from_script)
 list(SORT from_script)
 
 file(READ "${SOURCE_DIR}/README.md" readme)
 string(REGEX MATCH "\napt-get install ([^\n]*)\n" _ "${readme}")
 string(REPLACE " " ";" from_readme "${CMAKE_MATCH_1}")
+list(FILTER from_readme EXCLUDE REGEX "^-")
 list(REMOVE_ITEM from_readme "")
 list(SORT from_readme)
 

@@ -159,9 +159,9 @@ TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators
 
 struct LimitCase {
   const char* name;
-  rlim_t mib;          // the address-space limit
-  std::string input;   // "worked", "chain" or "balanced"
-  bool fits;           // listed in full, or out of memory
+  rlim_t mib;         // the address-space limit
+  std::string input;  // "worked", "chain" or "balanced"
+  bool fits;          // listed in full, or out of memory
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
@@ -178,7 +178,7 @@ TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
   const LimitCase& c = GetParam();
-  const std::string input = c.input == "worked" ? "ab+c*\n"
+  const std::string input = c.input == "worked"  ? "ab+c*\n"
                             : c.input == "chain" ? shapes::leftChain(2000000)
                                                  : shapes::balanced((1 << 20) - 1);
   support::ChildOptions options;
@@ -195,22 +195,21 @@ TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AddressSpaceLimits,
-    ProgramMemory,
-    testing::Values(LimitCase{"WorkedExampleIn16MiB", 16, "worked", true},
-                    LimitCase{"WorkedExampleIn24MiB", 24, "worked", true},
-                    LimitCase{"WorkedExampleIn32MiB", 32, "worked", true},
-                    LimitCase{"WorkedExampleIn48MiB", 48, "worked", true},
-                    LimitCase{"WorkedExampleIn64MiB", 64, "worked", true},
-                    LimitCase{"ChainIn16MiB", 16, "chain", false},
-                    LimitCase{"ChainIn24MiB", 24, "chain", false},
-                    LimitCase{"ChainIn32MiB", 32, "chain", false},
-                    LimitCase{"ChainIn48MiB", 48, "chain", false},
-                    LimitCase{"ChainIn64MiB", 64, "chain", false},
-                    LimitCase{"ChainIn192MiB", 192, "chain", false},
-                    LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true}),
-    [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
+                         ProgramMemory,
+                         testing::Values(LimitCase{"WorkedExampleIn16MiB", 16, "worked", true},
+                                         LimitCase{"WorkedExampleIn24MiB", 24, "worked", true},
+                                         LimitCase{"WorkedExampleIn32MiB", 32, "worked", true},
+                                         LimitCase{"WorkedExampleIn48MiB", 48, "worked", true},
+                                         LimitCase{"WorkedExampleIn64MiB", 64, "worked", true},
+                                         LimitCase{"ChainIn16MiB", 16, "chain", false},
+                                         LimitCase{"ChainIn24MiB", 24, "chain", false},
+                                         LimitCase{"ChainIn32MiB", 32, "chain", false},
+                                         LimitCase{"ChainIn48MiB", 48, "chain", false},
+                                         LimitCase{"ChainIn64MiB", 64, "chain", false},
+                                         LimitCase{"ChainIn192MiB", 192, "chain", false},
+                                         LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true}),
+                         [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
 
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   support::ChildOptions options;

@@ -91,8 +91,9 @@ class Pool {
 
   // Reserves the range, once, after the first kEarly calls: the largest that
   // the address space allows, up to kMost. Fails for good when not even
-  // kLeast can be had, or when the range is full.
-  bool grow() noexcept {
+  // kLeast can be had, or when the range is full. Out of line: it is the
+  // slow path of every operator new.
+  [[gnu::noinline]] bool grow() noexcept {
     if (size_ != 0 || early_ == kEarly) {
       return false;
     }
@@ -101,8 +102,12 @@ class Pool {
     }
     const int savedErrno = errno;  // a refused size is no error of the caller's
     for (std::size_t size = kMost; size >= kLeast; size /= 2) {
-      void* const p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      void* const p = mmap(nullptr,
+                           size,
+                           PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1,
+                           0);
       if (p != MAP_FAILED) {
         base_ = reinterpret_cast<std::uintptr_t>(p);
         size_ = size;
@@ -212,9 +217,7 @@ void operator delete[](void* p, std::size_t /*n*/) noexcept { release(p); }
 void operator delete(void* p, std::align_val_t /*al*/) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t /*al*/) noexcept { release(p); }
 void operator delete(void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept { release(p); }
-void operator delete[](void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept {
-  release(p);
-}
+void operator delete[](void* p, std::size_t /*n*/, std::align_val_t /*al*/) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept { release(p); }
 void operator delete(void* p, std::align_val_t /*al*/, const std::nothrow_t& /*tag*/) noexcept {

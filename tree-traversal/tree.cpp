@@ -34,7 +34,10 @@ void failStream(std::ios& stream, const char* what, int err) {
   // Appended piece by piece, so that no copy of unknown length is inlined
   // here, unchecked by the fortified build.
   std::string message;
-  message.append(what).append(": ").append(std::system_category().message(err != 0 ? err : EIO)).append(".");
+  message.append(what)
+      .append(": ")
+      .append(std::system_category().message(err != 0 ? err : EIO))
+      .append(".");
   throw std::runtime_error(message);
 }
 
