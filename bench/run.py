@@ -94,8 +94,12 @@ def short_run_ms(binaries, input_path, runs):
     stdin = os.open(input_path, os.O_RDONLY)
     devnull = os.open(os.devnull, os.O_WRONLY)
     try:
-        for _ in range(runs):
-            for i, binary in enumerate(binaries):
+        for run in range(runs):
+            # Each round starts with the next binary, so that none is always
+            # the first after this interpreter's own work.
+            for k in range(len(binaries)):
+                i = (run + k) % len(binaries)
+                binary = binaries[i]
                 os.lseek(stdin, 0, os.SEEK_SET)
                 start = time.perf_counter()
                 pid = os.posix_spawn(str(binary), [str(binary)], os.environ, file_actions=[
@@ -152,12 +156,14 @@ def main():
     parser.add_argument("--sizes", default="100000,1000000,10000000",
                         help="comma-separated input sizes in bytes")
     parser.add_argument("--runs", default=9, type=int, help="runs of each binary per input")
-    parser.add_argument("--short-runs", default=500, type=int,
+    parser.add_argument("--short-runs", default=2000, type=int,
                         help="runs of each binary on the worked example")
     parser.add_argument("--out", default=ROOT / "bench" / "results", type=Path,
                         help="where the CSV and the plot go")
     parser.add_argument("--no-deep", action="store_true",
                         help="skip the left chain of 10^7 operators")
+    parser.add_argument("--short-only", action="store_true",
+                        help="time the worked example alone")
     args = parser.parse_args()
 
     program = args.build / "tree-traversal"
@@ -193,6 +199,8 @@ def main():
         for (name, _), ms in zip(short, short_ms):
             writer.writerow([name, round(ms, 3), round(ms / short_ms[-1], 2)])
     print(f"short-run table written to {short_csv}")
+    if args.short_only:
+        return
     print()
 
     # (shape, bytes, plotted): the deep chain stands alone, off the plot.
