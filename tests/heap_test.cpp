@@ -118,6 +118,7 @@ std::size_t mallocInUse() {
 TEST_P(Allocation, EveryFormOfDeleteGivesTheBlockBack) {
   const Form& form = GetParam();
   std::vector<void*> early;
+  early.reserve(kMany);
   for (int i = 0; i < kMany; ++i) {
     early.push_back(form.allocate(24));
   }

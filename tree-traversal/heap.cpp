@@ -43,7 +43,7 @@ class Pool {
         return nullptr;
       }
       top_ -= kCell;
-      return reinterpret_cast<void*>(top_);
+      return top_;
     }
     if (Free* const b = nodes_) {
       nodes_ = b->next;
@@ -52,20 +52,20 @@ class Pool {
     if (room() < kNode && !grow()) {
       return nullptr;
     }
-    const std::uintptr_t p = bottom_;
+    void* const p = bottom_;
     bottom_ += kNode;
-    return reinterpret_cast<void*>(p);
+    return p;
   }
 
   // Whether p lies in the pool, and so was made by take.
   bool owns(const void* p) const noexcept {
-    return reinterpret_cast<std::uintptr_t>(p) - base_ < size_;
+    return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base_) < size_;
   }
 
   // Gives back a block that take made: those below the bottom bump pointer
   // are kNode bytes, the rest kCell.
   void give(void* p) noexcept {
-    Free*& list = reinterpret_cast<std::uintptr_t>(p) < bottom_ ? nodes_ : cells_;
+    Free*& list = static_cast<char*>(p) < bottom_ ? nodes_ : cells_;
     list = new (p) Free{list};
   }
 
@@ -87,7 +87,7 @@ class Pool {
   // Small allocations served by malloc before the range is reserved.
   static constexpr unsigned kEarly = 4096;
 
-  std::size_t room() const noexcept { return top_ - bottom_; }
+  std::size_t room() const noexcept { return static_cast<std::size_t>(top_ - bottom_); }
 
   // Reserves the range, once, after the first kEarly calls: the largest that
   // the address space allows, up to kMost. Fails for good when not even
@@ -109,7 +109,7 @@ class Pool {
                            -1,
                            0);
       if (p != MAP_FAILED) {
-        base_ = reinterpret_cast<std::uintptr_t>(p);
+        base_ = static_cast<char*>(p);
         size_ = size;
         bottom_ = base_;
         top_ = base_ + size;
@@ -126,10 +126,10 @@ class Pool {
 
   // All zero before the first allocation, whenever that comes: no
   // constructor has to run first.
-  std::uintptr_t base_ = 0;
+  char* base_ = nullptr;
   std::size_t size_ = 0;
-  std::uintptr_t bottom_ = 0;  // kNode blocks lie in [base_, bottom_)
-  std::uintptr_t top_ = 0;     // kCell blocks lie in [top_, base_ + size_)
+  char* bottom_ = nullptr;  // kNode blocks lie in [base_, bottom_)
+  char* top_ = nullptr;     // kCell blocks lie in [top_, base_ + size_)
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
   unsigned early_ = 0;  // calls of grow so far, up to kEarly
