@@ -7,14 +7,15 @@
 // The pool is one range of address space, touched only as it is used and
 // reserved once the program has made a few thousand small allocations: a
 // short run never pays for a range of its own, and takes its few blocks
-// from malloc's heap, whose pages are in use already. In the range, 32-byte blocks are cut from its
-// bottom upwards, 16-byte blocks from its top downwards, and a released
-// block goes on a free list of its size, which the next allocation of that
-// size takes first. Whether a block is the pool's is a matter of its address
-// alone, so every form of delete gives a block back to the allocator that
-// made it, whatever size it is told. Where no range can be reserved, as
-// under a tight address-space limit, or once the pool is full, small blocks
-// come from malloc too. The program has one thread, and so has the pool.
+// from malloc's heap, whose pages are in use already. In the range, 32-byte
+// blocks are cut from the bottom upwards and 16-byte blocks from the top
+// downwards, and a released block goes on a free list of its size, which
+// the next allocation of that size takes first. Whether a block is the
+// pool's is a matter of its address alone, so every form of delete gives a
+// block back to the allocator that made it, whatever size it is told.
+// Where no range can be reserved, as under a tight address-space limit, or
+// once the pool is full, small blocks come from malloc too. The program has
+// one thread, and so has the pool.
 #include <sys/mman.h>
 
 #include <algorithm>
