@@ -21,14 +21,7 @@ foreach(tool file dpkg-deb dpkg-shlibdeps dpkg-architecture dpkg-buildflags gzip
   endif()
 endforeach()
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed: ${command}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 # Everything of both parts, under a prefix whose libraries are in libdir.
 function(files_of libdir program dev)
