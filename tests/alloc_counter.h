@@ -1,7 +1,6 @@
 #ifndef TESTS_ALLOC_COUNTER_H
 #define TESTS_ALLOC_COUNTER_H
 
-#include <cstddef>
 #include <cstdint>
 
 // A test binary that links alloc_counter.cpp replaces the global operator

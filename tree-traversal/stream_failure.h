@@ -11,6 +11,10 @@ namespace tree_traversal {
 // may ask for: the caller has an error of its own to throw.
 void markBad(std::ios& stream) noexcept;
 
+// The system error behind a failure that a stream buffer threw, or 0 where
+// there was none: the stream library's own category names no system call.
+int systemErrorOf(const std::ios_base::failure& e) noexcept;
+
 // Marks the stream bad, then throws std::runtime_error: `what`, ": ", the
 // system's text for err, and a full stop. An err of 0, where no system call
 // failed, reads as EIO ("Input/output error").

@@ -56,7 +56,7 @@ class Output {
     try {
       taken = buf_->sputc(c);
     } catch (const std::ios_base::failure& e) {
-      fail(e.code().category() == std::iostream_category() ? 0 : e.code().value());
+      fail(tree_traversal::systemErrorOf(e));
     } catch (...) {
       // Whatever else the buffer throws goes on as it is, as from the stream.
       tree_traversal::markBad(out_);

@@ -29,6 +29,10 @@ void markBad(std::ios& stream) noexcept {
   }
 }
 
+int systemErrorOf(const std::ios_base::failure& e) noexcept {
+  return e.code().category() == std::iostream_category() ? 0 : e.code().value();
+}
+
 void failStream(std::ios& stream, const char* what, int err) {
   markBad(stream);
   // Appended piece by piece, so that no copy of unknown length is inlined
@@ -81,7 +85,7 @@ class Input {
     try {
       ch = buf_->sbumpc();
     } catch (const std::ios_base::failure& e) {
-      fail(e.code().category() == std::iostream_category() ? 0 : e.code().value());
+      fail(tree_traversal::systemErrorOf(e));
     } catch (...) {
       // Whatever else the buffer throws goes on as it is, as from the stream.
       tree_traversal::markBad(in_);
