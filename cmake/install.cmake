@@ -4,21 +4,29 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tree-traversal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS tree-traversal tree-walk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT program)
 
-# The manual page is installed compressed, as Debian's man expects; gzip -n
-# keeps no time stamp, so the same page always makes the same file.
+# The manual pages are installed compressed, as Debian's man expects; gzip -n
+# keeps no name or time stamp, so the same page always makes the same file.
 find_program(GZIP gzip)
 if(NOT GZIP)
   message(FATAL_ERROR "gzip is missing: install gzip")
 endif()
-set(tree_traversal_manpage ${PROJECT_BINARY_DIR}/tree-traversal.1.gz)
-add_custom_command(OUTPUT ${tree_traversal_manpage}
-  COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/tree-traversal.1 > ${tree_traversal_manpage}
-  DEPENDS doc/tree-traversal.1
-  COMMENT "Compressing the manual page")
-add_custom_target(manpage ALL DEPENDS ${tree_traversal_manpage})
-install(FILES ${tree_traversal_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+foreach(page tree-traversal tree-walk)
+  set(gz ${PROJECT_BINARY_DIR}/${page}.1.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/${page}.1 > ${gz}
+    DEPENDS doc/${page}.1
+    COMMENT "Compressing the manual page of ${page}")
+  add_custom_target(manpage-${page} ALL DEPENDS ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endforeach()
+
+# tree-walk's options complete in bash, from where bash-completion looks.
+install(FILES doc/tree-walk.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+  RENAME tree-walk COMPONENT program)
 
 # Each package's copyright and changelog, where Debian looks for them.
 set(tree_traversal_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
@@ -33,9 +41,11 @@ install(FILES doc/debian/copyright ${tree_traversal_changelog}
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tree-traversal-dev COMPONENT dev)
 
 install(TARGETS expression_tree traversal EXPORT tree-traversal-targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+foreach(library expression_tree traversal)
+  get_target_property(headers ${library} TREE_TRAVERSAL_HEADERS)
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tree-traversal COMPONENT dev)
+endforeach()
 
 # find_package(tree-traversal CONFIG) gives tree-traversal::traversal and
 # tree-traversal::expression_tree.

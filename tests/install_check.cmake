@@ -27,13 +27,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 function(files_of libdir program dev)
   set(${program}
     bin/tree-traversal
+    bin/tree-walk
+    share/bash-completion/completions/tree-walk
     share/man/man1/tree-traversal.1.gz
+    share/man/man1/tree-walk.1.gz
     share/doc/tree-traversal/changelog.gz
     share/doc/tree-traversal/copyright
     PARENT_SCOPE)
   set(${dev}
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h
+    include/tree-traversal/views.h
     share/doc/tree-traversal-dev/changelog.gz
     share/doc/tree-traversal-dev/copyright
     ${libdir}/cmake/tree-traversal/tree-traversal-config-version.cmake
@@ -167,6 +171,8 @@ endfunction()
 
 check_package(tree-traversal "${program_files}" "libc6;libstdc\\+\\+6")
 check_package(tree-traversal-dev "${dev_files}" "libstdc\\+\\+-[0-9]+-dev")
-expect_gzip_of("${SCRATCH}/unpacked/tree-traversal/usr/share/man/man1/tree-traversal.1.gz"
-  "${SOURCE_DIR}/doc/tree-traversal.1")
+foreach(page tree-traversal tree-walk)
+  expect_gzip_of("${SCRATCH}/unpacked/tree-traversal/usr/share/man/man1/${page}.1.gz"
+    "${SOURCE_DIR}/doc/${page}.1")
+endforeach()
 file(REMOVE_RECURSE "${SCRATCH}")

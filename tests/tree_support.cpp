@@ -41,7 +41,7 @@ FailingOutput::FailingOutput(std::size_t budget, Fails fails, Errno err)
     : budget_(budget), fails_(fails), errno_(err) {
   // Room for a short listing up front, so that taking it allocates nothing
   // while a test counts the walk's allocations.
-  taken_.reserve(256);
+  taken_.reserve(4096);
 }
 
 void FailingOutput::failWith(int err) {

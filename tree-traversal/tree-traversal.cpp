@@ -1,6 +1,9 @@
 // The walks, and the program's main. The libraries compile this file without
 // main (TREE_TRAVERSAL_NO_MAIN), the program with main alone
 // (TREE_TRAVERSAL_MAIN_ONLY), linking the walks from the library.
+#if defined(TREE_TRAVERSAL_NO_MAIN) && defined(TREE_TRAVERSAL_MAIN_ONLY)
+#error "TREE_TRAVERSAL_NO_MAIN and TREE_TRAVERSAL_MAIN_ONLY together leave nothing to compile"
+#endif
 #include "tree-traversal/tree-traversal.h"
 
 #include <exception>
@@ -11,75 +14,26 @@
 
 #ifndef TREE_TRAVERSAL_MAIN_ONLY
 
-#include <cerrno>
 #include <ostream>
-#include <streambuf>
-#include <string>
 
-#include "tree-traversal/stream_failure.h"
+#include "tree-traversal/stream_access.h"
+#include "util/Queue.h"
 #include "util/Stack.h"
+
+using tree_traversal::Output;
 
 namespace {
 
-using traits = std::char_traits<char>;
-
-// Writes straight into a stream's buffer: no per-character stream
-// bookkeeping, only the check that each byte was taken.
-class Output {
- public:
-  explicit Output(std::ostream& out) : out_(out), buf_(out.rdbuf()), err_(errno) {
-    // A stream that has failed is offered nothing more.
-    if (out.bad() || buf_ == nullptr) {
-      fail(0);
-    }
-  }
-
-  void write(const node* t) {
-    put(' ');
-    put(t->info);
-    put(' ');
-  }
-
-  void endLine() {
-    put('\n');
-    err_ = 0;
-    if (buf_->pubsync() == -1) {
-      fail(err_);
-    }
-  }
-
- private:
-  void put(char c) {
-    // Cleared first, so that a failure's reason is never an earlier call's.
-    err_ = 0;
-    int taken = traits::eof();
-    try {
-      taken = buf_->sputc(c);
-    } catch (const std::ios_base::failure& e) {
-      fail(tree_traversal::systemErrorOf(e));
-    } catch (...) {
-      // Whatever else the buffer throws goes on as it is, as from the stream.
-      tree_traversal::markBad(out_);
-      throw;
-    }
-    if (traits::eq_int_type(taken, traits::eof())) {
-      fail(err_);
-    }
-  }
-
-  [[noreturn]] void fail(int err) {
-    tree_traversal::failStream(
-        out_, &out_ == &std::cout ? "Cannot write standard output" : "Cannot write output", err);
-  }
-
-  std::ostream& out_;
-  std::streambuf* const buf_;
-  int& err_;  // errno, found once
-};
+bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
 
 }  // namespace
 
-void visit(const node* t, std::ostream& out) { Output(out).write(t); }
+void visit(const node* t, std::ostream& out) {
+  Output o(out);
+  if (!isEmpty(t)) {
+    o.framed(t);
+  }
+}
 
 void visit(const node* t) { visit(t, std::cout); }
 
@@ -89,6 +43,10 @@ void visit(const node* t) { visit(t, std::cout); }
 // the node beneath it is due.
 void traversePostorder(node* t, std::ostream& out) {
   Output o(out);
+  if (isEmpty(t)) {
+    o.endLine();
+    return;
+  }
   Stack<node*> work(50);
   do {
     // Descend. A marker passes untouched: its l is itself, that is s_z.
@@ -107,14 +65,14 @@ void traversePostorder(node* t, std::ostream& out) {
     }
     // A leaf: write it and take what waits above the nearest marker.
     if (t->l == s_z && t != s_z && t->r == s_z) {
-      o.write(t);
+      o.framed(t);
       if (work.empty() == 0) {
         t = work.pop();
       }
     }
     // A marker: the parent beneath it has both subtrees written.
     if (t == s_z) {
-      o.write(work.pop());
+      o.framed(work.pop());
       if (work.empty() == 0) {
         t = work.pop();
       }
@@ -128,10 +86,12 @@ void traversePostorder(node* t) { traversePostorder(t, std::cout); }
 void traversePreorder(node* t, std::ostream& out) {
   Output o(out);
   Stack<node*> work(50);
-  work.push(t);
+  if (!isEmpty(t)) {
+    work.push(t);
+  }
   while (work.empty() == 0) {
     t = work.pop();
-    o.write(t);
+    o.framed(t);
     // The right child goes on first so that the left one comes off first.
     if (t->r != s_z) {
       work.push(t->r);
@@ -144,6 +104,51 @@ void traversePreorder(node* t, std::ostream& out) {
 }
 
 void traversePreorder(node* t) { traversePreorder(t, std::cout); }
+
+// Down the left spine, stacking each node on the way; the node on top is the
+// leftmost not yet written, and after it comes its right subtree.
+void traverseInorder(node* t, std::ostream& out) {
+  Output o(out);
+  Stack<node*> work(50);
+  if (t == nullptr) {
+    t = s_z;
+  }
+  for (;;) {
+    for (; t != s_z; t = t->l) {
+      work.push(t);
+    }
+    if (work.empty() != 0) {
+      break;
+    }
+    t = work.pop();
+    o.framed(t);
+    t = t->r;
+  }
+  o.endLine();
+}
+
+void traverseInorder(node* t) { traverseInorder(t, std::cout); }
+
+void traverseLevelorder(node* t, std::ostream& out) {
+  Output o(out);
+  Queue<node*> work(50);
+  if (!isEmpty(t)) {
+    work.put(t);
+  }
+  while (work.empty() == 0) {
+    t = work.get();
+    o.framed(t);
+    if (t->l != s_z) {
+      work.put(t->l);
+    }
+    if (t->r != s_z) {
+      work.put(t->r);
+    }
+  }
+  o.endLine();
+}
+
+void traverseLevelorder(node* t) { traverseLevelorder(t, std::cout); }
 
 #endif  // TREE_TRAVERSAL_MAIN_ONLY
 

@@ -1,16 +1,16 @@
 #include "tree-traversal/tree.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ios>
 #include <iostream>
 #include <istream>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <system_error>
 
-#include "tree-traversal/stream_failure.h"
+#include "tree-traversal/stream_access.h"
 #include "util/Stack.h"
 
 #if defined(__GLIBCXX__)
@@ -21,13 +21,16 @@ node* s_z = nullptr;
 
 namespace tree_traversal {
 
-void markBad(std::ios& stream) noexcept {
+void setQuietly(std::ios& stream, std::ios_base::iostate bits) noexcept {
   try {
-    stream.setstate(std::ios_base::badbit);
+    stream.setstate(bits);
   } catch (const std::ios_base::failure&) {
-    // The bit is set before the stream throws, and our own error says more.
+    // The bits are set before the stream throws, and the caller has its own
+    // way on from here.
   }
 }
+
+void markBad(std::ios& stream) noexcept { setQuietly(stream, std::ios_base::badbit); }
 
 int systemErrorOf(const std::ios_base::failure& e) noexcept {
   return e.code().category() == std::iostream_category() ? 0 : e.code().value();
@@ -35,14 +38,12 @@ int systemErrorOf(const std::ios_base::failure& e) noexcept {
 
 void failStream(std::ios& stream, const char* what, int err) {
   markBad(stream);
+  const int reason = err != 0 ? err : EIO;
   // Appended piece by piece, so that no copy of unknown length is inlined
   // here, unchecked by the fortified build.
   std::string message;
-  message.append(what)
-      .append(": ")
-      .append(std::system_category().message(err != 0 ? err : EIO))
-      .append(".");
-  throw std::runtime_error(message);
+  message.append(what).append(": ").append(std::system_category().message(reason)).append(".");
+  throw StreamError(reason, std::move(message));
 }
 
 }  // namespace tree_traversal
@@ -65,51 +66,63 @@ std::FILE* stdioFileOf(std::streambuf* buf) {
   return nullptr;
 }
 
-// Reads a stream one byte at a time straight from its buffer, and never
-// takes a failed read for the end of the input.
+// Reads a stream one byte at a time straight from its buffer, counting the
+// bytes, and never takes a failed read for the end of the input.
 class Input {
  public:
   explicit Input(std::istream& in)
-      : in_(in), buf_(in.rdbuf()), file_(stdioFileOf(buf_)), err_(errno) {
-    // A stream that has failed already is not read again.
-    if (in.bad() || buf_ == nullptr || (file_ != nullptr && std::ferror(file_) != 0)) {
-      fail(0);
+      : access_(in,
+                std::cin,
+                "Cannot read standard input",
+                "Cannot read input",
+                std::ios_base::badbit | std::ios_base::failbit),
+        file_(stdioFileOf(in.rdbuf())) {
+    if (file_ != nullptr && std::ferror(file_) != 0) {
+      access_.fail(0);
     }
   }
 
-  // The next byte, or eof at the end of the input.
+  // The next byte, or eof at the end of the input, which sets the stream's
+  // eofbit.
   int next() {
-    // Cleared first, so that a failure's reason is never an earlier call's.
-    err_ = 0;
-    int ch = traits::eof();
-    try {
-      ch = buf_->sbumpc();
-    } catch (const std::ios_base::failure& e) {
-      fail(tree_traversal::systemErrorOf(e));
-    } catch (...) {
-      // Whatever else the buffer throws goes on as it is, as from the stream.
-      tree_traversal::markBad(in_);
-      throw;
-    }
-    if (ch == traits::eof() && file_ != nullptr && std::ferror(file_) != 0) {
-      fail(err_);
+    const int ch = access_.call([](std::streambuf& b) { return b.sbumpc(); });
+    if (traits::eq_int_type(ch, traits::eof())) {
+      if (file_ != nullptr && std::ferror(file_) != 0) {
+        access_.failLastCall();
+      }
+      tree_traversal::setQuietly(access_.stream(), std::ios_base::eofbit);
+    } else {
+      ++read_;
     }
     return ch;
   }
 
- private:
-  [[noreturn]] void fail(int err) {
-    tree_traversal::failStream(
-        in_, &in_ == &std::cin ? "Cannot read standard input" : "Cannot read input", err);
-  }
+  // Bytes read so far.
+  std::uint64_t read() const { return read_; }
 
-  std::istream& in_;
-  std::streambuf* const buf_;
+ private:
+  tree_traversal::BufferAccess access_;
   std::FILE* const file_;
-  int& err_;  // errno, found once
+  std::uint64_t read_ = 0;
 };
 
 bool isOperator(char c) { return c == '+' || c == '*'; }
+
+// Makes the sentinel the first time that any thread asks, and only then;
+// a thread that asks meanwhile waits for it. A failed allocation leaves it
+// to the next call.
+void makeSentinel() {
+  static const bool made = [] {
+    node* const z = new node{'\0', nullptr, nullptr};
+    z->l = z;
+    z->r = z;
+    s_z = z;
+    return true;
+  }();
+  static_cast<void>(made);
+}
+
+using Kind = ExpressionError::Kind;
 
 }  // namespace
 
@@ -118,12 +131,7 @@ node* buildTree(std::istream& in) {
   // The subtrees built so far, the newest on top. They are this call's until
   // one of them is returned, so every way out but the return releases them.
   Stack<node*> pending(50);
-
-  if (s_z == nullptr) {
-    s_z = new node;
-    s_z->l = s_z;
-    s_z->r = s_z;
-  }
+  makeSentinel();
 
   try {
     for (int ch = input.next(); ch != traits::eof(); ch = input.next()) {
@@ -135,7 +143,13 @@ node* buildTree(std::istream& in) {
       try {
         if (isOperator(c)) {
           // Operands come off in reverse: the second one is on top.
+          if (pending.empty() != 0) {
+            throw MissingOperands(Kind::kTooFewOperands, input.read(), c, 0);
+          }
           x->r = pending.pop();
+          if (pending.empty() != 0) {
+            throw MissingOperands(Kind::kTooFewOperands, input.read(), c, 1);
+          }
           x->l = pending.pop();
         }
         pending.push(x);
@@ -144,10 +158,17 @@ node* buildTree(std::istream& in) {
         throw;
       }
     }
+    if (pending.empty() != 0) {
+      throw MissingOperands(Kind::kNothingToBuild, input.read(), '\0', 0);
+    }
     node* const root = pending.pop();
     if (pending.empty() == 0) {
+      std::uint64_t trees = 1;
+      for (; pending.empty() == 0; ++trees) {
+        releaseTree(pending.pop());
+      }
       releaseTree(root);
-      throw std::runtime_error("Operands left over at end of input.");
+      throw OperandsLeftOver(input.read(), trees);
     }
     return root;
   } catch (...) {

@@ -1,0 +1,142 @@
+#ifndef TREE_TRAVERSAL_STREAM_ACCESS_H
+#define TREE_TRAVERSAL_STREAM_ACCESS_H
+
+#include <cerrno>
+#include <ios>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "tree-traversal/tree.h"
+
+// How the builder and the writers reach a stream's buffer and report its
+// failure. Internal to the libraries: never installed.
+namespace tree_traversal {
+
+// Sets the given state bits, without the exception that the stream's
+// exception mask may ask for.
+void setQuietly(std::ios& stream, std::ios_base::iostate bits) noexcept;
+
+// Sets the stream's badbit, without the exception that its exception mask
+// may ask for: the caller has an error of its own to throw.
+void markBad(std::ios& stream) noexcept;
+
+// The system error behind a failure that a stream buffer threw, or 0 where
+// there was none: the stream library's own category names no system call.
+int systemErrorOf(const std::ios_base::failure& e) noexcept;
+
+// Marks the stream bad, then throws StreamError: `what`, ": ", the system's
+// text for err, and a full stop. An err of 0, where no system call failed,
+// reads as EIO ("Input/output error").
+[[noreturn]] void failStream(std::ios& stream, const char* what, int err);
+
+// One call's access to a stream's buffer. A stream that has failed already
+// is refused at once. Each call into the buffer runs with errno cleared, so
+// that a failure's reason is never an earlier call's; a failure that the
+// buffer throws becomes the stream's error, and anything else that it
+// throws goes on unchanged with the stream marked bad. The caller's errno
+// is given back when the access ends.
+class BufferAccess {
+ public:
+  // `standardWords` name the failure on the standard stream `standard`,
+  // `otherWords` on any other stream.
+  BufferAccess(std::ios& stream,
+               const std::ios& standard,
+               const char* standardWords,
+               const char* otherWords,
+               std::ios_base::iostate refused)
+      : stream_(stream),
+        buf_(stream.rdbuf()),
+        words_(&stream == &standard ? standardWords : otherWords),
+        err_(errno),
+        saved_(err_) {
+    if ((stream.rdstate() & refused) != 0 || buf_ == nullptr) {
+      fail(0);
+    }
+  }
+
+  ~BufferAccess() { err_ = saved_; }
+
+  BufferAccess(const BufferAccess&) = delete;
+  BufferAccess& operator=(const BufferAccess&) = delete;
+
+  std::ios& stream() const { return stream_; }
+
+  // Returns f(buffer).
+  template <class F>
+  auto call(F f) {
+    err_ = 0;
+    try {
+      return f(*buf_);
+    } catch (const std::ios_base::failure& e) {
+      fail(systemErrorOf(e));
+    } catch (...) {
+      markBad(stream_);
+      throw;
+    }
+  }
+
+  // Fails with the reason that the last call left in errno.
+  [[noreturn]] void failLastCall() { fail(err_); }
+
+  [[noreturn]] void fail(int err) { failStream(stream_, words_, err); }
+
+ private:
+  std::ios& stream_;
+  std::streambuf* const buf_;
+  const char* const words_;
+  int& err_;  // errno, found once
+  const int saved_;
+};
+
+// Writes straight into a stream's buffer: no per-character stream
+// bookkeeping, only the check that each byte was taken. A stream that is bad
+// already is offered nothing.
+class Output {
+ public:
+  explicit Output(std::ostream& out)
+      : access_(out,
+                std::cout,
+                "Cannot write standard output",
+                "Cannot write output",
+                std::ios_base::badbit) {}
+
+  void put(char c) {
+    using traits = std::char_traits<char>;
+    if (traits::eq_int_type(access_.call([c](std::streambuf& b) { return b.sputc(c); }), traits::eof())) {
+      access_.failLastCall();
+    }
+  }
+
+  void put(const std::string& s) {
+    for (const char c : s) {
+      put(c);
+    }
+  }
+
+  // A node as the listings show it: a space, its character, a space.
+  void framed(const node* t) {
+    put(' ');
+    put(t->info);
+    put(' ');
+  }
+
+  void flush() {
+    if (access_.call([](std::streambuf& b) { return b.pubsync(); }) == -1) {
+      access_.failLastCall();
+    }
+  }
+
+  // A newline, then a flush.
+  void endLine() {
+    put('\n');
+    flush();
+  }
+
+ private:
+  BufferAccess access_;
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_STREAM_ACCESS_H

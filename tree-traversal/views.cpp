@@ -1,0 +1,311 @@
+#include "tree-traversal/views.h"
+
+#include <langinfo.h>
+
+#include <cstddef>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tree-traversal/stream_access.h"
+#include "util/Queue.h"
+#include "util/Stack.h"
+
+using tree_traversal::Output;
+
+namespace {
+
+bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
+
+bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
+
+// How tightly a node binds its operands: a leaf tightest of all.
+int precedence(const node* t) {
+  if (isLeaf(t)) {
+    return 3;
+  }
+  return t->info == '*' ? 2 : 1;
+}
+
+// A byte as the picture and the outline draw it: one printable character.
+char shown(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
+
+// A step of the infix writer: a subtree to write, in parentheses if c is
+// '(', or, where t is null, the character c alone.
+struct InfixStep {
+  const node* t;
+  char c;
+};
+
+}  // namespace
+
+// Each node writes its left operand at once and leaves the operator and the
+// right operand on the stack; a parenthesised subtree leaves its ')' there
+// first.
+void writeInfix(const node* t, std::ostream& out) {
+  Output o(out);
+  Stack<InfixStep> work(50);
+  if (!isEmpty(t)) {
+    work.push({t, '\0'});
+  }
+  while (work.empty() == 0) {
+    const InfixStep step = work.pop();
+    if (step.t == nullptr) {
+      o.put(step.c);
+      continue;
+    }
+    const node* x = step.t;
+    bool parenthesised = step.c == '(';
+    for (;;) {
+      if (parenthesised) {
+        o.put('(');
+        work.push({nullptr, ')'});
+      }
+      if (x->r != s_z) {
+        work.push({x->r, precedence(x->r) <= precedence(x) ? '(' : '\0'});
+      }
+      if (x->l == s_z) {
+        o.put(x->info);
+        break;
+      }
+      work.push({nullptr, x->info});
+      parenthesised = precedence(x->l) < precedence(x);
+      x = x->l;
+    }
+  }
+  o.endLine();
+}
+
+namespace {
+
+// A node of the picture: its character, its children by index (kNone where
+// there is none), its line and its column.
+struct Cell {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  char info;
+  std::size_t l;
+  std::size_t r;
+  std::size_t depth;
+  std::size_t column;
+};
+
+// The tree's nodes in level order, each with its children's indices.
+std::vector<Cell> cellsOf(const node* root) {
+  struct Queued {
+    const node* t;
+    std::size_t depth;
+  };
+  std::vector<Cell> cells;
+  Queue<Queued> work(50);
+  work.put({root, 0});
+  std::size_t next = 1;  // the index of the next node queued
+  while (work.empty() == 0) {
+    const Queued q = work.get();
+    Cell c{shown(q.t->info), Cell::kNone, Cell::kNone, q.depth, 0};
+    if (q.t->l != s_z) {
+      c.l = next++;
+      work.put({q.t->l, q.depth + 1});
+    }
+    if (q.t->r != s_z) {
+      c.r = next++;
+      work.put({q.t->r, q.depth + 1});
+    }
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+// Gives each cell its column, two for each node before it in in-order.
+void placeInOrder(std::vector<Cell>& cells) {
+  Stack<std::size_t> work(50);
+  std::size_t i = 0;
+  std::size_t column = 0;
+  for (;;) {
+    for (; i != Cell::kNone; i = cells[i].l) {
+      work.push(i);
+    }
+    if (work.empty() != 0) {
+      break;
+    }
+    i = work.pop();
+    cells[i].column = column;
+    column += 2;
+    i = cells[i].r;
+  }
+}
+
+// Appends c at the given column of the line, blank-filled from its end.
+void putAt(std::string& line, std::size_t column, char c) {
+  line.append(column - line.size(), ' ');
+  line += c;
+}
+
+}  // namespace
+
+// A level's nodes are cells [first, last) in level order, from left to
+// right; each level is a line of nodes, with the underscores that reach
+// towards their children, and then a line of the slashes that join them.
+void drawTree(const node* t, std::ostream& out) {
+  Output o(out);
+  if (isEmpty(t)) {
+    return;
+  }
+  std::vector<Cell> cells = cellsOf(t);
+  placeInOrder(cells);
+  std::string line;
+  for (std::size_t first = 0; first < cells.size();) {
+    std::size_t last = first;
+    while (last < cells.size() && cells[last].depth == cells[first].depth) {
+      ++last;
+    }
+    line.clear();
+    bool joined = false;
+    for (std::size_t i = first; i < last; ++i) {
+      const Cell& c = cells[i];
+      if (c.l != Cell::kNone) {
+        line.append(cells[c.l].column + 2 - line.size(), ' ');
+        line.append(c.column - line.size(), '_');
+        joined = true;
+      }
+      putAt(line, c.column, c.info);
+      if (c.r != Cell::kNone) {
+        line.append(cells[c.r].column - 1 - line.size(), '_');
+        joined = true;
+      }
+    }
+    o.put(line);
+    o.put('\n');
+    if (joined) {
+      line.clear();
+      for (std::size_t i = first; i < last; ++i) {
+        const Cell& c = cells[i];
+        if (c.l != Cell::kNone) {
+          putAt(line, cells[c.l].column + 1, '/');
+        }
+        if (c.r != Cell::kNone) {
+          putAt(line, cells[c.r].column - 1, '\\');
+        }
+      }
+      o.put(line);
+      o.put('\n');
+    }
+    first = last;
+  }
+  o.flush();
+}
+
+namespace {
+
+// The pieces of an outline's lines: before a child that has a sibling
+// after it, before the last child, and under each of them.
+struct OutlinePieces {
+  const char* child;
+  const char* lastChild;
+  const char* under;
+  const char* underLast;
+};
+
+const OutlinePieces kAscii{"|-- ", "`-- ", "|   ", "    "};
+const OutlinePieces kUtf8{"\u251c\u2500\u2500 ", "\u2514\u2500\u2500 ", "\u2502   ", "    "};
+
+const OutlinePieces& outlinePieces() {
+  const char* const codeset = nl_langinfo(CODESET);
+  return std::strcmp(codeset, "UTF-8") == 0 ? kUtf8 : kAscii;
+}
+
+struct OutlineStep {
+  const node* t;
+  std::size_t depth;
+  bool last;  // the last child of its parent
+};
+
+}  // namespace
+
+// Depth first, the left child first. lastAt[d] says whether the node on the
+// current path at depth d is its parent's last child, which picks what is
+// drawn under it.
+void writeOutline(const node* t, std::ostream& out) {
+  Output o(out);
+  if (isEmpty(t)) {
+    return;
+  }
+  const OutlinePieces& pieces = outlinePieces();
+  std::vector<bool> lastAt;
+  Stack<OutlineStep> work(50);
+  work.push({t, 0, true});
+  while (work.empty() == 0) {
+    const OutlineStep step = work.pop();
+    lastAt.resize(step.depth + 1);
+    lastAt[step.depth] = step.last;
+    for (std::size_t d = 1; d < step.depth; ++d) {
+      o.put(lastAt[d] ? pieces.underLast : pieces.under);
+    }
+    if (step.depth > 0) {
+      o.put(step.last ? pieces.lastChild : pieces.child);
+    }
+    o.put(shown(step.t->info));
+    o.put('\n');
+    if (step.t->r != s_z) {
+      work.push({step.t->r, step.depth + 1, true});
+    }
+    if (step.t->l != s_z) {
+      work.push({step.t->l, step.depth + 1, step.t->r == s_z});
+    }
+  }
+  o.flush();
+}
+
+namespace {
+
+// A label as a DOT string: printable ASCII as it is, but for the quote and
+// the backslash, which are escaped; every other byte as a character entity,
+// and so the ampersand that starts one.
+std::string dotLabel(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (c == '"' || c == '\\') {
+    return std::string("\\") + c;
+  }
+  if (byte < 0x20 || byte > 0x7e || c == '&') {
+    return "&#" + std::to_string(byte) + ";";
+  }
+  return std::string(1, c);
+}
+
+struct DotStep {
+  const node* t;
+  unsigned long long id;
+};
+
+}  // namespace
+
+// Nodes are numbered as they are first met; a node's own line and its edges
+// come when it is taken off the stack.
+void writeDot(const node* t, std::ostream& out) {
+  Output o(out);
+  o.put("digraph expression {\n  ordering=out;\n  node [shape=circle];\n");
+  Stack<DotStep> work(50);
+  unsigned long long next = 0;
+  if (!isEmpty(t)) {
+    work.push({t, next++});
+  }
+  while (work.empty() == 0) {
+    const DotStep step = work.pop();
+    const std::string name = "  n" + std::to_string(step.id);
+    o.put(name + " [label=\"" + dotLabel(step.t->info) + "\"];\n");
+    DotStep children[2]{};
+    int count = 0;
+    for (const node* child : {step.t->l, step.t->r}) {
+      if (child != s_z) {
+        o.put(name + " -> n" + std::to_string(next) + ";\n");
+        children[count++] = {child, next++};
+      }
+    }
+    // The left child comes off first.
+    while (count > 0) {
+      work.push(children[--count]);
+    }
+  }
+  o.put("}\n");
+  o.flush();
+}

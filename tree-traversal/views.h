@@ -1,0 +1,67 @@
+#ifndef TREE_TRAVERSAL_VIEWS_H
+#define TREE_TRAVERSAL_VIEWS_H
+
+#include <iosfwd>
+
+#include "tree-traversal/tree.h"
+
+// Other ways to show a tree that buildTree returned, each written to `out`
+// and ended by a newline and a flush. Null and s_z are the empty tree. Like
+// the walks, every view runs on a work stack or queue of its own, never
+// recursing, so it works at any depth; fails at the first byte that `out`
+// refuses, or at once if `out` is bad already, with the walks' StreamError
+// and `out` left bad; and leaves errno as it found it when it succeeds.
+// Several threads may show one tree at once.
+
+// The expression in infix on one line, without spaces, with the fewest
+// parentheses that give back exactly this tree: '*' binds tighter than '+',
+// and both group from the left, so an operator's operand is parenthesised
+// when it binds less tightly, and a right operand also when it binds as
+// tightly. ab+c* is (a+b)*c, abc+* is a*(b+c), ab+c+ is a+b+c and abc++ is
+// a+(b+c). Every byte is written as it is. Linear in the tree. The empty
+// tree writes the newline alone.
+void writeInfix(const node* t, std::ostream& out);
+
+// The tree as a picture, as a person draws it: the root on the first line,
+// each node's children on the lines below, joined to it by '/' towards the
+// left child and '\' towards the right one, with '_' to bridge a wider gap.
+// Every node has a column of its own, two apart, in in-order: so reading
+// the nodes by column gives the in-order listing. For ab+c*:
+/*
+       __*
+      /   \
+     +     c
+    / \
+   a   b
+*/
+// No line ends in a blank. A byte that a terminal does not show as one
+// printable character (below 0x20 or above 0x7E) is drawn as '?', so that
+// the picture keeps its shape. Takes time and memory linear in what it
+// writes. The empty tree writes nothing at all.
+void drawTree(const node* t, std::ostream& out);
+
+// One node a line, each child indented under its parent, the left child
+// first, as the tree command shows folders. For ab+c*:
+//
+//   *
+//   |-- +
+//   |   |-- a
+//   |   `-- b
+//   `-- c
+//
+// Where the character set of the C library's current locale is UTF-8, the
+// lines are drawn with the box-drawing characters U+251C, U+2514, U+2500
+// and U+2502 in place of '|', '`' and '-'. Bytes are drawn as drawTree draws
+// them. Takes time linear in what it writes. The empty tree writes nothing
+// at all.
+void writeOutline(const node* t, std::ostream& out);
+
+// The tree as a Graphviz graph for dot(1): one graph node a tree node,
+// labelled with its character, and an edge to each child, left before
+// right (ordering=out keeps them so). In labels the quote and the
+// backslash are escaped, and every byte outside printable ASCII, and the
+// ampersand, is a character entity such as "&#9;". Linear in the tree. The
+// empty tree is a graph without nodes.
+void writeDot(const node* t, std::ostream& out);
+
+#endif  // TREE_TRAVERSAL_VIEWS_H
