@@ -7,18 +7,31 @@
 #include "alloc_counter.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
 #include "tree_support.h"
 
 namespace {
 
-enum class Stage { kBuild, kPostorder, kPreorder, kNone };
+enum class Stage {
+  kBuild,
+  kPostorder,
+  kPreorder,
+  kInorder,
+  kLevelorder,
+  kInfix,
+  kPicture,
+  kOutline,
+  kDot,
+  kNone
+};
 
 struct Outcome {
   Stage failed;      // where std::bad_alloc came out, if it did
   long allocations;  // operator new calls, the failed one included
 };
 
-// Builds the tree of the input and walks it both ways, with the n-th
+// Builds the tree of the input, walks it every way and shows it in every
+// view, with the n-th
 // allocation failing (none if n is 0), then releases the tree. Input and
 // output allocate nothing, so every allocation an armed failure can hit
 // belongs to the code under test.
@@ -43,6 +56,12 @@ Outcome runFailingAt(const std::string& input, long n) {
   stage(Stage::kBuild, [&root, &in] { root = buildTree(in); });
   stage(Stage::kPostorder, [&root, &out] { traversePostorder(root, out); });
   stage(Stage::kPreorder, [&root, &out] { traversePreorder(root, out); });
+  stage(Stage::kInorder, [&root, &out] { traverseInorder(root, out); });
+  stage(Stage::kLevelorder, [&root, &out] { traverseLevelorder(root, out); });
+  stage(Stage::kInfix, [&root, &out] { writeInfix(root, out); });
+  stage(Stage::kPicture, [&root, &out] { drawTree(root, out); });
+  stage(Stage::kOutline, [&root, &out] { writeOutline(root, out); });
+  stage(Stage::kDot, [&root, &out] { writeDot(root, out); });
   alloc::disarm();
   const long allocations = alloc::calls() - start;
   releaseTree(root);
@@ -68,7 +87,16 @@ TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndLeavesNothingBehind) 
     EXPECT_NE(failed, Stage::kNone) << "an allocation failed and nobody heard of it";
     failedIn.insert(failed);
   }
-  EXPECT_EQ(failedIn, (std::set<Stage>{Stage::kBuild, Stage::kPostorder, Stage::kPreorder}));
+  EXPECT_EQ(failedIn,
+            (std::set<Stage>{Stage::kBuild,
+                             Stage::kPostorder,
+                             Stage::kPreorder,
+                             Stage::kInorder,
+                             Stage::kLevelorder,
+                             Stage::kInfix,
+                             Stage::kPicture,
+                             Stage::kOutline,
+                             Stage::kDot}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs,

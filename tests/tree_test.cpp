@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ios>
 #include <iostream>
@@ -67,9 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"a\r*", "(* a \r)"},
                     ShapeCase{std::string("\0\xff+", 3), std::string("(+ \0 \xff)", 7)}));
 
+using Kind = ExpressionError::Kind;
+
 struct ErrorCase {
   std::string input;
-  std::string message;
+  Kind kind;
+  std::uint64_t offset;  // of the operator, or the bytes read in all
+  char byte;
+  std::uint64_t count;  // operands found, or trees left
 };
 
 const char* const kUnderflow = "Pop from an empty stack.";
@@ -82,37 +88,57 @@ class BuildTreeRejects : public testing::TestWithParam<ErrorCase> {
   void SetUp() override { support::ensureSentinel(); }
 };
 
-TEST_P(BuildTreeRejects, MalformedInputWithItsOwnErrorReleasingAllItMade) {
+// Each error is the standard type that callers have always caught, with
+// its message, and says where and why as well.
+TEST_P(BuildTreeRejects, MalformedInputSayingWhereAndWhyReleasingAllItMade) {
+  const ErrorCase& c = GetParam();
   const alloc::Mark before = alloc::mark();
   try {
-    buildFrom(GetParam().input);
+    buildFrom(c.input);
     ADD_FAILURE() << "built a tree";
-  } catch (const std::underflow_error& e) {
-    EXPECT_EQ(e.what(), GetParam().message);
-  } catch (const std::runtime_error& e) {
-    // Left-over operands are a runtime_error but not an underflow.
-    EXPECT_EQ(GetParam().message, kLeftOver);
-    EXPECT_EQ(e.what(), GetParam().message);
+  } catch (const ExpressionError& e) {
+    EXPECT_EQ(e.kind(), c.kind);
+    EXPECT_EQ(e.offset(), c.offset);
+    EXPECT_EQ(e.byte(), c.byte);
+    EXPECT_EQ(e.count(), c.count);
+    const auto* const standard = dynamic_cast<const std::runtime_error*>(&e);
+    ASSERT_NE(standard, nullptr) << "not a std::runtime_error";
+    EXPECT_STREQ(e.what(), standard->what());
+    if (c.kind == Kind::kOperandsLeftOver) {
+      EXPECT_STREQ(e.what(), kLeftOver);
+      EXPECT_EQ(dynamic_cast<const std::underflow_error*>(&e), nullptr);
+    } else {
+      EXPECT_STREQ(e.what(), kUnderflow);
+      EXPECT_NE(dynamic_cast<const std::underflow_error*>(&e), nullptr);
+    }
   }
   EXPECT_EQ(alloc::liveSince(before), 0) << "a node or list cell outlived the build";
 }
 
-INSTANTIATE_TEST_SUITE_P(TooFewOperands,
-                         BuildTreeRejects,
-                         testing::Values(ErrorCase{"", kUnderflow},
-                                         ErrorCase{" \n \n", kUnderflow},
-                                         ErrorCase{"+", kUnderflow},
-                                         ErrorCase{"a+", kUnderflow},
-                                         ErrorCase{"ab+*", kUnderflow},
-                                         ErrorCase{"ab+*c", kUnderflow}));
+INSTANTIATE_TEST_SUITE_P(
+    TooFewOperands,
+    BuildTreeRejects,
+    testing::Values(ErrorCase{"", Kind::kNothingToBuild, 0, '\0', 0},
+                    ErrorCase{" \n \n", Kind::kNothingToBuild, 4, '\0', 0},
+                    ErrorCase{"+", Kind::kTooFewOperands, 1, '+', 0},
+                    ErrorCase{"a+", Kind::kTooFewOperands, 2, '+', 1},
+                    ErrorCase{"ab+*", Kind::kTooFewOperands, 4, '*', 1},
+                    ErrorCase{"ab+*c", Kind::kTooFewOperands, 4, '*', 1},
+                    // Skipped bytes count towards the offset.
+                    ErrorCase{"a \n+", Kind::kTooFewOperands, 4, '+', 1}));
 
 INSTANTIATE_TEST_SUITE_P(TooManyOperands,
                          BuildTreeRejects,
-                         testing::Values(ErrorCase{"ab+c", kLeftOver},
-                                         ErrorCase{"abc+", kLeftOver},
-                                         ErrorCase{"ab-", kLeftOver},
-                                         ErrorCase{"a\tb+", kLeftOver},
-                                         ErrorCase{"ab+\r\n", kLeftOver}));
+                         testing::Values(ErrorCase{"ab+c", Kind::kOperandsLeftOver, 4, '\0', 2},
+                                         ErrorCase{"abc+", Kind::kOperandsLeftOver, 4, '\0', 2},
+                                         ErrorCase{"abc", Kind::kOperandsLeftOver, 3, '\0', 3},
+                                         ErrorCase{"ab-", Kind::kOperandsLeftOver, 3, '\0', 3},
+                                         ErrorCase{"a\tb+", Kind::kOperandsLeftOver, 4, '\0', 2},
+                                         ErrorCase{"ab+\r\n",
+                                                   Kind::kOperandsLeftOver,
+                                                   5,
+                                                   '\0',
+                                                   2}));
 
 struct ListingCase {
   std::string input;
@@ -432,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
     WriteFailure,
     testing::Values(
         WalkCase{"Postorder", &traversePostorder, &traversePostorder, framed("ab+cd+*")},
-        WalkCase{"Preorder", &traversePreorder, &traversePreorder, framed("*+ab+cd")}),
+        WalkCase{"Preorder", &traversePreorder, &traversePreorder, framed("*+ab+cd")},
+        WalkCase{"Inorder", &traverseInorder, &traverseInorder, framed("a+b*c+d")},
+        WalkCase{"Levelorder", &traverseLevelorder, &traverseLevelorder, framed("*++abcd")}),
     [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
 // Trees that the builder never makes: nodes with one child.
