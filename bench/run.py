@@ -15,6 +15,10 @@ resident memory and bytes per tree node, and its time over the yardstick's
 and the recursive program's over its own. Writes the table as CSV and,
 where gnuplot is installed, a log-log plot of time against size.
 
+Last, tree-walk's listings and infix form against the program on each
+shape at the largest size, time and peak memory, and the time of its
+picture and outline of a 1000-node tree.
+
 First, the run made most often: the worked example, ab+c*, started many
 times over by each of those programs in turn and by a plain C program that
 copies its input (bench/copy.c), the floor for any process; the median
@@ -42,7 +46,7 @@ TIME = "/usr/bin/time"  # GNU time, Debian's package "time"
 
 
 def run_once(command, input_path, output=subprocess.DEVNULL):
-    """Wall seconds of one run."""
+    """Wall seconds of one run of a command, a list of words."""
     with open(input_path, "rb") as stdin:
         start = time.perf_counter()
         proc = subprocess.run(command, stdin=stdin, stdout=output, stderr=subprocess.PIPE)
@@ -57,18 +61,22 @@ class RunFailed(Exception):
     pass
 
 
-def peak_kb(binary, input_path):
-    """Peak resident kilobytes of one run. A small C program starts it: a
-    child forked from this interpreter would count the interpreter's pages
-    as its own."""
+def peak_kb(command, input_path):
+    """Peak resident kilobytes of one run of a binary, or a command given as
+    a list of words. A small C program starts it: a child forked from this
+    interpreter would count the interpreter's pages as its own."""
+    words = [str(w) for w in (command if isinstance(command, list) else [command])]
     with tempfile.NamedTemporaryFile() as report:
-        run_once([TIME, "-q", "-f", "%M", "-o", report.name, str(binary)], input_path)
+        run_once([TIME, "-q", "-f", "%M", "-o", report.name] + words, input_path)
         return int(Path(report.name).read_text().split()[-1])
 
 
-def listing_digest(binary, input_path):
+def listing_digest(command, input_path):
+    """The digest of what a binary, or a command given as a list of words,
+    writes."""
+    words = [str(w) for w in (command if isinstance(command, list) else [command])]
     with tempfile.TemporaryFile() as out:
-        run_once([str(binary)], input_path, out)
+        run_once(words, input_path, out)
         out.seek(0)
         digest = hashlib.sha256()
         for block in iter(lambda: out.read(1 << 20), b""):
@@ -76,13 +84,15 @@ def listing_digest(binary, input_path):
         return digest.hexdigest()
 
 
-def median_seconds(binaries, input_path, runs):
-    """Median wall seconds of each binary. Their runs alternate, so that all
-    meet the same conditions on a machine whose speed drifts."""
-    times = [[] for _ in binaries]
+def median_seconds(commands, input_path, runs):
+    """Median wall seconds of each binary, or command given as a list of
+    words. Their runs alternate, so that all meet the same conditions on a
+    machine whose speed drifts."""
+    commands = [[str(w) for w in (c if isinstance(c, list) else [c])] for c in commands]
+    times = [[] for _ in commands]
     for _ in range(runs):
-        for i, binary in enumerate(binaries):
-            times[i].append(run_once([str(binary)], input_path))
+        for i, command in enumerate(commands):
+            times[i].append(run_once(command, input_path))
     return [statistics.median(t) for t in times]
 
 
@@ -149,6 +159,59 @@ def plot(rows, png):
     print(f"plot written to {png}")
 
 
+WALK_VIEWS = ["--pre", "--in", "--level", "--infix"]
+
+
+def tree_walk_rows(program, walk, make_input, size, runs, out):
+    """tree-walk's listings and infix form against the program's postorder
+    listing on each shape at the largest size: median time and peak memory
+    of each, from one alternating run; then the picture and the outline of
+    a 1000-node tree. Writes tree_walk.csv."""
+    rows = []
+    print(f"tree-walk on {size}-byte inputs, against the program in the same run")
+    header = (f"{'shape':<9} {'view':<8} {'tree-walk s':>11} {'program s':>9} {'time ratio':>10} "
+              f"{'tree-walk MB':>12} {'program MB':>10} {'memory ratio':>12}")
+    print(header)
+    print("-" * len(header))
+    with tempfile.TemporaryDirectory() as tmp:
+        for shape in SHAPES:
+            path = Path(tmp) / f"{shape}-{size}"
+            with open(path, "wb") as f:
+                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            if listing_digest([walk, "--post"], path) != listing_digest(program, path):
+                sys.exit(f"tree-walk --post and the program disagree on {path.name}")
+            commands = [[walk, view] for view in WALK_VIEWS]
+            seconds = median_seconds([program] + commands, path, runs)
+            program_kb = peak_kb(program, path)
+            for view, command, walk_s in zip(WALK_VIEWS, commands, seconds[1:]):
+                walk_kb = peak_kb(command, path)
+                row = {"shape": shape, "bytes": path.stat().st_size, "view": view,
+                       "tree_walk_s": round(walk_s, 4), "program_s": round(seconds[0], 4),
+                       "time_ratio": round(walk_s / seconds[0], 3),
+                       "tree_walk_mb": round(walk_kb / 1024, 1),
+                       "program_mb": round(program_kb / 1024, 1),
+                       "memory_ratio": round(walk_kb / program_kb, 3)}
+                rows.append(row)
+                print(f"{shape:<9} {view:<8} {walk_s:>11.3f} {seconds[0]:>9.3f} "
+                      f"{row['time_ratio']:>10.3f} {row['tree_walk_mb']:>12.1f} "
+                      f"{row['program_mb']:>10.1f} {row['memory_ratio']:>12.3f}", flush=True)
+            path.unlink()
+        small = Path(tmp) / "random-1000"
+        with open(small, "wb") as f:
+            subprocess.run([str(make_input), "random", "1000"], stdout=f, check=True)
+        for view in ["--draw", "--outline"]:
+            ms = median_seconds([[walk, view]], small, runs)[0] * 1e3
+            rows.append({"shape": "random", "bytes": small.stat().st_size, "view": view,
+                         "tree_walk_s": round(ms / 1e3, 5)})
+            print(f"{view} of a random tree of 1000 nodes: {ms:.2f} ms a run")
+    csv_path = out / "tree_walk.csv"
+    with open(csv_path, "w", newline="") as f:
+        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        writer.writeheader()
+        writer.writerows(rows)
+    print(f"tree-walk table written to {csv_path}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=ROOT / "build" / "bench", type=Path,
@@ -164,21 +227,28 @@ def main():
                         help="skip the left chain of 10^7 operators")
     parser.add_argument("--short-only", action="store_true",
                         help="time the worked example alone")
+    parser.add_argument("--tree-walk-only", action="store_true",
+                        help="time tree-walk's views against the program alone")
     args = parser.parse_args()
 
     program = args.build / "tree-traversal"
+    walk = args.build / "tree-walk"
     system = args.build / "bench" / "tree-traversal-system-alloc"
     peer = args.build / "bench" / "recursive-peer"
     baseline = args.build / "bench" / "array-baseline"
     make_input = args.build / "bench" / "make-input"
     copy = args.build / "bench" / "copy"
-    for binary in (program, system, peer, baseline, make_input, copy):
+    for binary in (program, walk, system, peer, baseline, make_input, copy):
         if not binary.exists():
             sys.exit(f"{binary} is missing: build the bench preset first")
     if not Path(TIME).exists():
         sys.exit(f"{TIME} is missing: apt-get install time")
 
     args.out.mkdir(parents=True, exist_ok=True)
+    largest = max(int(size) for size in args.sizes.split(","))
+    if args.tree_walk_only:
+        tree_walk_rows(program, walk, make_input, largest, args.runs, args.out)
+        return
     short = [("program", program), ("system allocator", system), ("recursive", peer),
              ("array", baseline), ("C copy", copy)]
     with tempfile.TemporaryDirectory() as tmp:
@@ -265,6 +335,8 @@ def main():
         writer.writerows(rows)
     print(f"table written to {csv_path}")
     plot(plot_rows, args.out / "scaling.png")
+    print()
+    tree_walk_rows(program, walk, make_input, largest, args.runs, args.out)
 
 
 if __name__ == "__main__":

@@ -20,15 +20,36 @@ using support::framed;
 using support::Stream;
 
 struct WalkCase {
+  // A constructor rather than defaults in the members: the optimiser warns
+  // of those as uninitialised in a table this long.
+  WalkCase(const char* name_,
+           std::vector<std::string> args_,
+           std::string input_,
+           std::string out_,
+           std::string err_,
+           int status_,
+           std::vector<std::string> environment_ = {},
+           Stream stdinIs_ = {},
+           Stream stdoutIs_ = {})
+      : name(name_),
+        args(std::move(args_)),
+        input(std::move(input_)),
+        out(std::move(out_)),
+        err(std::move(err_)),
+        status(status_),
+        environment(std::move(environment_)),
+        stdinIs(std::move(stdinIs_)),
+        stdoutIs(std::move(stdoutIs_)) {}
+
   const char* name;
   std::vector<std::string> args;
   std::string input;
   std::string out;
   std::string err;
   int status;
-  std::vector<std::string> environment = {};
-  Stream stdinIs = {};
-  Stream stdoutIs = {};
+  std::vector<std::string> environment;
+  Stream stdinIs;   // the input bytes through a pipe unless set
+  Stream stdoutIs;  // collected through a pipe unless set
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }

@@ -129,20 +129,37 @@ void traverseInorder(node* t, std::ostream& out) {
 
 void traverseInorder(node* t) { traverseInorder(t, std::cout); }
 
+// Each node on the queue has had its children written and has grandchildren
+// to come; taking it off writes those. Nodes go on the queue a level early
+// and only where there is something below their children, so that it
+// holds an eighth of a complete tree at most, where a queue of the nodes to
+// write would hold half of it.
 void traverseLevelorder(node* t, std::ostream& out) {
   Output o(out);
   Queue<node*> work(50);
+  // Writes p's children; says whether any of them has children itself.
+  const auto writeChildren = [&o](const node* p) {
+    bool deeper = false;
+    for (const node* const c : {p->l, p->r}) {
+      if (c != s_z) {
+        o.framed(c);
+        deeper = deeper || c->l != s_z || c->r != s_z;
+      }
+    }
+    return deeper;
+  };
   if (!isEmpty(t)) {
-    work.put(t);
+    o.framed(t);
+    if (writeChildren(t)) {
+      work.put(t);
+    }
   }
   while (work.empty() == 0) {
-    t = work.get();
-    o.framed(t);
-    if (t->l != s_z) {
-      work.put(t->l);
-    }
-    if (t->r != s_z) {
-      work.put(t->r);
+    const node* const g = work.get();
+    for (node* const c : {g->l, g->r}) {
+      if (c != s_z && writeChildren(c)) {
+        work.put(c);
+      }
     }
   }
   o.endLine();

@@ -31,47 +31,63 @@ int precedence(const node* t) {
 // A byte as the picture and the outline draw it: one printable character.
 char shown(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
 
-// A step of the infix writer: a subtree to write, in parentheses if c is
-// '(', or, where t is null, the character c alone.
-struct InfixStep {
-  const node* t;
-  char c;
-};
+// Whether an operator's operand is written in parentheses: the left one
+// where it binds less tightly, the right one also where it binds as
+// tightly, since both operators group from the left.
+bool leftInParentheses(const node* t) { return precedence(t->l) < precedence(t); }
+bool rightInParentheses(const node* t) { return precedence(t->r) <= precedence(t); }
 
 }  // namespace
 
-// Each node writes its left operand at once and leaves the operator and the
-// right operand on the stack; a parenthesised subtree leaves its ')' there
-// first.
+// An in-order walk. The work stack holds each operator whose left operand
+// is being written, and the marker s_z for the ')' that closes a right
+// operand in parentheses; a left operand's ')' is written by its operator
+// as it comes off.
 void writeInfix(const node* t, std::ostream& out) {
   Output o(out);
-  Stack<InfixStep> work(50);
+  Stack<const node*> work(50);
+  // Writes x's subtree down its left spine, leaving each operator on the
+  // stack; a node without a left operand goes straight on to its right.
+  const auto descend = [&o, &work](const node* x) {
+    for (;;) {
+      if (x->l != s_z) {
+        work.push(x);
+        if (leftInParentheses(x)) {
+          o.put('(');
+        }
+        x = x->l;
+        continue;
+      }
+      o.put(x->info);
+      if (x->r == s_z) {
+        return;
+      }
+      if (rightInParentheses(x)) {
+        o.put('(');
+        work.push(s_z);
+      }
+      x = x->r;
+    }
+  };
   if (!isEmpty(t)) {
-    work.push({t, '\0'});
+    descend(t);
   }
   while (work.empty() == 0) {
-    const InfixStep step = work.pop();
-    if (step.t == nullptr) {
-      o.put(step.c);
+    const node* const x = work.pop();
+    if (x == s_z) {
+      o.put(')');
       continue;
     }
-    const node* x = step.t;
-    bool parenthesised = step.c == '(';
-    for (;;) {
-      if (parenthesised) {
+    if (leftInParentheses(x)) {
+      o.put(')');
+    }
+    o.put(x->info);
+    if (x->r != s_z) {
+      if (rightInParentheses(x)) {
         o.put('(');
-        work.push({nullptr, ')'});
+        work.push(s_z);
       }
-      if (x->r != s_z) {
-        work.push({x->r, precedence(x->r) <= precedence(x) ? '(' : '\0'});
-      }
-      if (x->l == s_z) {
-        o.put(x->info);
-        break;
-      }
-      work.push({nullptr, x->info});
-      parenthesised = precedence(x->l) < precedence(x);
-      x = x->l;
+      descend(x->r);
     }
   }
   o.endLine();

@@ -3,6 +3,12 @@
 //  - a built tree's postorder listing is the input's node bytes, framed;
 //  - its preorder listing, read back as a prefix expression, rebuilds a tree
 //    with that same postorder listing;
+//  - its in-order listing is its infix form framed, once the parentheses are
+//    gone, where no operand is a parenthesis itself;
+//  - its level-order listing holds every node once, level by level;
+//  - its picture's columns, read from left to right, give the in-order
+//    listing, and no line of it ends in a blank;
+//  - its outline has a line a node, ending in the node, in preorder;
 //  - a rejected input gets one of the two errors, the one that counting its
 //    operands predicts, and nothing on standard output;
 //  - written to an output that fails after a number of bytes taken from the
@@ -14,15 +20,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
 #include "tree_support.h"
 
 namespace {
@@ -85,6 +95,109 @@ void walkIntoFailingOutput(void (*walk)(node*, std::ostream&),
   require(alloc::liveSince(before) == 0, "no list cell outlives a failed write");
 }
 
+std::string shown(void (*walk)(node*, std::ostream&), node* root) {
+  std::ostringstream out;
+  walk(root, out);
+  return out.str();
+}
+
+std::string shown(void (*view)(const node*, std::ostream&), const node* root) {
+  std::ostringstream out;
+  view(root, out);
+  return out.str();
+}
+
+// A byte as the picture and the outline draw it.
+char drawn(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  require(start == text.size(), "every line ends in a newline");
+  return lines;
+}
+
+// The level-order listing as a plain queue of nodes makes it.
+std::string levelsOf(node* root) {
+  std::string nodes;
+  std::deque<node*> queue{root};
+  while (!queue.empty()) {
+    node* const t = queue.front();
+    queue.pop_front();
+    nodes += t->info;
+    for (node* const child : {t->l, t->r}) {
+      if (child != s_z) {
+        queue.push_back(child);
+      }
+    }
+  }
+  return support::framed(nodes);
+}
+
+// The nodes of the in-order listing, unframed.
+std::string unframed(const std::string& listing) {
+  std::string nodes;
+  for (std::size_t i = 1; i < listing.size(); i += 3) {
+    nodes += listing[i];
+  }
+  return nodes;
+}
+
+void checkViews(node* root) {
+  const std::string inorder = shown(traverseInorder, root);
+  const std::string nodes = unframed(inorder);
+
+  const std::string infix = shown(writeInfix, root);
+  if (nodes.find_first_of("()") == std::string::npos) {
+    std::string bare;
+    for (const char c : infix) {
+      if (c != '(' && c != ')') {
+        bare += c;
+      }
+    }
+    require(bare == nodes + "\n", "the infix form without parentheses is the in-order listing");
+  }
+
+  require(shown(traverseLevelorder, root) == levelsOf(root),
+          "level order lists every node once, level by level");
+
+  // Node lines and the lines that join them alternate; each column of the
+  // node lines holds one node, and its in-order place is the column's.
+  const std::vector<std::string> picture = linesOf(shown(drawTree, root));
+  std::string byColumn(2 * nodes.size(), ' ');
+  for (std::size_t line = 0; line < picture.size(); ++line) {
+    const std::string& text = picture[line];
+    require(!text.empty() && text.back() != ' ', "no line of the picture ends in a blank");
+    if (line % 2 == 1) {
+      require(text.find_first_not_of(" /\\") == std::string::npos, "joining lines hold slashes");
+      continue;
+    }
+    for (std::size_t column = 0; column < text.size(); ++column) {
+      if (column % 2 == 0 && text[column] != ' ' && text[column] != '_') {
+        require(column < byColumn.size() && byColumn[column] == ' ', "one node a column");
+        byColumn[column] = text[column];
+      }
+    }
+  }
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    const char expected = drawn(nodes[k]);
+    require(byColumn[2 * k] == (expected == '_' ? ' ' : expected),
+            "the picture's columns give the in-order listing");
+  }
+
+  const std::vector<std::string> outline = linesOf(shown(writeOutline, root));
+  const std::string preorder = unframed(shown(traversePreorder, root));
+  require(outline.size() == preorder.size(), "the outline has a line a node");
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    require(!outline[i].empty() && outline[i].back() == drawn(preorder[i]),
+            "the outline lists the nodes in preorder");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -126,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t budget = failurePoint(bytes, postorder.size());
     walkIntoFailingOutput(&traversePostorder, root, postorder, budget);
     walkIntoFailingOutput(&traversePreorder, root, preorder, budget);
+    checkViews(root);
   }
   releaseTree(root);
   require(alloc::liveSince(before) == 0, "releasing the tree leaves nothing of the call behind");
