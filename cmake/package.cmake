@@ -21,12 +21,17 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 # Extended descriptions are wrapped at 72 columns, as Debian asks.
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
-  "list the parse tree of a postfix expression in postorder
+  "list and draw the parse tree of a postfix expression
 tree-traversal reads an arithmetic expression in postfix form from
 standard input, with one-character operands and the operators + and *,
 builds its parse tree and writes the nodes in postorder to standard
 output, each framed by spaces. Malformed input is reported as one line
-on standard error.")
+on standard error.
+.
+tree-walk shows the same tree in preorder, in order, level by level and
+in postorder, writes the expression in infix, draws the tree as a
+picture or an outline, and writes it as a Graphviz graph. Its errors say
+at which byte the expression goes wrong.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME tree-traversal-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -34,8 +39,9 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
   "parse trees of postfix expressions: static libraries and headers
 The libraries behind tree-traversal, for other programs to call:
 buildTree reads a postfix expression from any input stream and returns
-its parse tree, traversePostorder and traversePreorder list its nodes on
-any output stream, and releaseTree frees it. Found by CMake as the
+its parse tree, the walks list its nodes in any of four orders on any
+output stream, writeInfix, drawTree, writeOutline and writeDot show it
+in other forms, and releaseTree frees it. Found by CMake as the
 package tree-traversal and by pkg-config as tree-traversal.")
 # The static libraries were built against this C++ library's headers and
 # need it again wherever they are linked.

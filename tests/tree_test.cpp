@@ -115,17 +115,16 @@ TEST_P(BuildTreeRejects, MalformedInputSayingWhereAndWhyReleasingAllItMade) {
   EXPECT_EQ(alloc::liveSince(before), 0) << "a node or list cell outlived the build";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TooFewOperands,
-    BuildTreeRejects,
-    testing::Values(ErrorCase{"", Kind::kNothingToBuild, 0, '\0', 0},
-                    ErrorCase{" \n \n", Kind::kNothingToBuild, 4, '\0', 0},
-                    ErrorCase{"+", Kind::kTooFewOperands, 1, '+', 0},
-                    ErrorCase{"a+", Kind::kTooFewOperands, 2, '+', 1},
-                    ErrorCase{"ab+*", Kind::kTooFewOperands, 4, '*', 1},
-                    ErrorCase{"ab+*c", Kind::kTooFewOperands, 4, '*', 1},
-                    // Skipped bytes count towards the offset.
-                    ErrorCase{"a \n+", Kind::kTooFewOperands, 4, '+', 1}));
+INSTANTIATE_TEST_SUITE_P(TooFewOperands,
+                         BuildTreeRejects,
+                         testing::Values(ErrorCase{"", Kind::kNothingToBuild, 0, '\0', 0},
+                                         ErrorCase{" \n \n", Kind::kNothingToBuild, 4, '\0', 0},
+                                         ErrorCase{"+", Kind::kTooFewOperands, 1, '+', 0},
+                                         ErrorCase{"a+", Kind::kTooFewOperands, 2, '+', 1},
+                                         ErrorCase{"ab+*", Kind::kTooFewOperands, 4, '*', 1},
+                                         ErrorCase{"ab+*c", Kind::kTooFewOperands, 4, '*', 1},
+                                         // Skipped bytes count towards the offset.
+                                         ErrorCase{"a \n+", Kind::kTooFewOperands, 4, '+', 1}));
 
 INSTANTIATE_TEST_SUITE_P(TooManyOperands,
                          BuildTreeRejects,
@@ -134,11 +133,8 @@ INSTANTIATE_TEST_SUITE_P(TooManyOperands,
                                          ErrorCase{"abc", Kind::kOperandsLeftOver, 3, '\0', 3},
                                          ErrorCase{"ab-", Kind::kOperandsLeftOver, 3, '\0', 3},
                                          ErrorCase{"a\tb+", Kind::kOperandsLeftOver, 4, '\0', 2},
-                                         ErrorCase{"ab+\r\n",
-                                                   Kind::kOperandsLeftOver,
-                                                   5,
-                                                   '\0',
-                                                   2}));
+                                         ErrorCase{
+                                             "ab+\r\n", Kind::kOperandsLeftOver, 5, '\0', 2}));
 
 struct ListingCase {
   std::string input;

@@ -208,7 +208,12 @@ std::vector<WalkCase> cases() {
       // The command line.
       {"Version", {"--version"}, "", "tree-walk 1.0.0\n", "", 0},
       {"VersionToAFullDevice", {"--version"}, "", "", kWriteError, 1, {}, {}, kFullDevice},
-      {"UnknownOption", {"--bogus"}, "", "", "tree-walk: unrecognized option '--bogus'\n" + kTry, 2},
+      {"UnknownOption",
+       {"--bogus"},
+       "",
+       "",
+       "tree-walk: unrecognized option '--bogus'\n" + kTry,
+       2},
       {"AmbiguousOption",
        {"--p"},
        "",
@@ -268,8 +273,16 @@ TEST(TreeWalkHelp, DescribesEveryOptionOnStandardOutput) {
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Usage: tree-walk [OPTION]... [FILE]\n", 0), 0U) << r.out;
-  for (const char* option : {"--post", "--pre", "--in", "--level", "--infix", "--draw",
-                             "--outline", "--dot", "--help", "--version"}) {
+  for (const char* option : {"--post",
+                             "--pre",
+                             "--in",
+                             "--level",
+                             "--infix",
+                             "--draw",
+                             "--outline",
+                             "--dot",
+                             "--help",
+                             "--version"}) {
     EXPECT_NE(r.out.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <locale.h>
 #include <pthread.h>
 
+#include <clocale>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -86,173 +86,172 @@ TEST_P(Views, WriteTheInfixFormThePictureAndTheOutline) {
 INSTANTIATE_TEST_SUITE_P(
     Trees,
     Views,
-    testing::Values(
-        ViewCase{"WorkedExample",
-                 "ab+c*\n",
-                 "ab+c*",
-                 "*+abc",
-                 "a+b*c",
-                 "*+cab",
-                 "(a+b)*c",
-                 "    __*\n"
-                 "   /   \\\n"
-                 "  +     c\n"
-                 " / \\\n"
-                 "a   b\n",
-                 "*\n"
-                 "|-- +\n"
-                 "|   |-- a\n"
-                 "|   `-- b\n"
-                 "`-- c\n"},
-        ViewCase{"Sum",
-                 "ab+",
-                 "ab+",
-                 "+ab",
-                 "a+b",
-                 "+ab",
-                 "a+b",
-                 "  +\n"
-                 " / \\\n"
-                 "a   b\n",
-                 "+\n"
-                 "|-- a\n"
-                 "`-- b\n"},
-        ViewCase{"RightNested",
-                 "abc+*",
-                 "abc+*",
-                 "*a+bc",
-                 "a*b+c",
-                 "*a+bc",
-                 "a*(b+c)",
-                 "  *__\n"
-                 " /   \\\n"
-                 "a     +\n"
-                 "     / \\\n"
-                 "    b   c\n",
-                 "*\n"
-                 "|-- a\n"
-                 "`-- +\n"
-                 "    |-- b\n"
-                 "    `-- c\n"},
-        ViewCase{"TwoSums",
-                 "ab+cd+*",
-                 "ab+cd+*",
-                 "*+ab+cd",
-                 "a+b*c+d",
-                 "*++abcd",
-                 "(a+b)*(c+d)",
-                 "    __*__\n"
-                 "   /     \\\n"
-                 "  +       +\n"
-                 " / \\     / \\\n"
-                 "a   b   c   d\n",
-                 "*\n"
-                 "|-- +\n"
-                 "|   |-- a\n"
-                 "|   `-- b\n"
-                 "`-- +\n"
-                 "    |-- c\n"
-                 "    `-- d\n"},
-        ViewCase{"SingleLeaf", "a", "a", "a", "a", "a", "a", "a\n", "a\n"},
-        ViewCase{"LeftChain",
-                 "ab+c*d+",
-                 "ab+c*d+",
-                 "+*+abcd",
-                 "a+b*c+d",
-                 "+*d+cab",
-                 "(a+b)*c+d",
-                 "        __+\n"
-                 "       /   \\\n"
-                 "    __*     d\n"
-                 "   /   \\\n"
-                 "  +     c\n"
-                 " / \\\n"
-                 "a   b\n",
-                 "+\n"
-                 "|-- *\n"
-                 "|   |-- +\n"
-                 "|   |   |-- a\n"
-                 "|   |   `-- b\n"
-                 "|   `-- c\n"
-                 "`-- d\n"},
-        ViewCase{"RightChain",
-                 "abcd*+*",
-                 "abcd*+*",
-                 "*a+b*cd",
-                 "a*b+c*d",
-                 "*a+b*cd",
-                 "a*(b+c*d)",
-                 "  *__\n"
-                 " /   \\\n"
-                 "a     +__\n"
-                 "     /   \\\n"
-                 "    b     *\n"
-                 "         / \\\n"
-                 "        c   d\n",
-                 "*\n"
-                 "|-- a\n"
-                 "`-- +\n"
-                 "    |-- b\n"
-                 "    `-- *\n"
-                 "        |-- c\n"
-                 "        `-- d\n"},
-        ViewCase{"MixedOperators",
-                 "ab*cd*+ef+gh+**",
-                 "ab*cd*+ef+gh+**",
-                 "*+*ab*cd*+ef+gh",
-                 "a*b+c*d*e+f*g+h",
-                 "*+***++abcdefgh",
-                 "(a*b+c*d)*((e+f)*(g+h))",
-                 "        ______*______\n"
-                 "       /             \\\n"
-                 "    __+__           __*__\n"
-                 "   /     \\         /     \\\n"
-                 "  *       *       +       +\n"
-                 " / \\     / \\     / \\     / \\\n"
-                 "a   b   c   d   e   f   g   h\n",
-                 "*\n"
-                 "|-- +\n"
-                 "|   |-- *\n"
-                 "|   |   |-- a\n"
-                 "|   |   `-- b\n"
-                 "|   `-- *\n"
-                 "|       |-- c\n"
-                 "|       `-- d\n"
-                 "`-- *\n"
-                 "    |-- +\n"
-                 "    |   |-- e\n"
-                 "    |   `-- f\n"
-                 "    `-- +\n"
-                 "        |-- g\n"
-                 "        `-- h\n"},
-        // The picture and the outline show unprintable bytes as '?'; the
-        // listings and the infix form keep them.
-        ViewCase{"TabAndMinusOperands",
-                 "\t-+",
-                 "\t-+",
-                 "+\t-",
-                 "\t+-",
-                 "+\t-",
-                 "\t+-",
-                 "  +\n"
-                 " / \\\n"
-                 "?   -\n",
-                 "+\n"
-                 "|-- ?\n"
-                 "`-- -\n"},
-        ViewCase{"BytesAboveAscii",
-                 "\x80\xff*",
-                 "\x80\xff*",
-                 "*\x80\xff",
-                 "\x80*\xff",
-                 "*\x80\xff",
-                 "\x80*\xff",
-                 "  *\n"
-                 " / \\\n"
-                 "?   ?\n",
-                 "*\n"
-                 "|-- ?\n"
-                 "`-- ?\n"}),
+    testing::Values(ViewCase{"WorkedExample",
+                             "ab+c*\n",
+                             "ab+c*",
+                             "*+abc",
+                             "a+b*c",
+                             "*+cab",
+                             "(a+b)*c",
+                             "    __*\n"
+                             "   /   \\\n"
+                             "  +     c\n"
+                             " / \\\n"
+                             "a   b\n",
+                             "*\n"
+                             "|-- +\n"
+                             "|   |-- a\n"
+                             "|   `-- b\n"
+                             "`-- c\n"},
+                    ViewCase{"Sum",
+                             "ab+",
+                             "ab+",
+                             "+ab",
+                             "a+b",
+                             "+ab",
+                             "a+b",
+                             "  +\n"
+                             " / \\\n"
+                             "a   b\n",
+                             "+\n"
+                             "|-- a\n"
+                             "`-- b\n"},
+                    ViewCase{"RightNested",
+                             "abc+*",
+                             "abc+*",
+                             "*a+bc",
+                             "a*b+c",
+                             "*a+bc",
+                             "a*(b+c)",
+                             "  *__\n"
+                             " /   \\\n"
+                             "a     +\n"
+                             "     / \\\n"
+                             "    b   c\n",
+                             "*\n"
+                             "|-- a\n"
+                             "`-- +\n"
+                             "    |-- b\n"
+                             "    `-- c\n"},
+                    ViewCase{"TwoSums",
+                             "ab+cd+*",
+                             "ab+cd+*",
+                             "*+ab+cd",
+                             "a+b*c+d",
+                             "*++abcd",
+                             "(a+b)*(c+d)",
+                             "    __*__\n"
+                             "   /     \\\n"
+                             "  +       +\n"
+                             " / \\     / \\\n"
+                             "a   b   c   d\n",
+                             "*\n"
+                             "|-- +\n"
+                             "|   |-- a\n"
+                             "|   `-- b\n"
+                             "`-- +\n"
+                             "    |-- c\n"
+                             "    `-- d\n"},
+                    ViewCase{"SingleLeaf", "a", "a", "a", "a", "a", "a", "a\n", "a\n"},
+                    ViewCase{"LeftChain",
+                             "ab+c*d+",
+                             "ab+c*d+",
+                             "+*+abcd",
+                             "a+b*c+d",
+                             "+*d+cab",
+                             "(a+b)*c+d",
+                             "        __+\n"
+                             "       /   \\\n"
+                             "    __*     d\n"
+                             "   /   \\\n"
+                             "  +     c\n"
+                             " / \\\n"
+                             "a   b\n",
+                             "+\n"
+                             "|-- *\n"
+                             "|   |-- +\n"
+                             "|   |   |-- a\n"
+                             "|   |   `-- b\n"
+                             "|   `-- c\n"
+                             "`-- d\n"},
+                    ViewCase{"RightChain",
+                             "abcd*+*",
+                             "abcd*+*",
+                             "*a+b*cd",
+                             "a*b+c*d",
+                             "*a+b*cd",
+                             "a*(b+c*d)",
+                             "  *__\n"
+                             " /   \\\n"
+                             "a     +__\n"
+                             "     /   \\\n"
+                             "    b     *\n"
+                             "         / \\\n"
+                             "        c   d\n",
+                             "*\n"
+                             "|-- a\n"
+                             "`-- +\n"
+                             "    |-- b\n"
+                             "    `-- *\n"
+                             "        |-- c\n"
+                             "        `-- d\n"},
+                    ViewCase{"MixedOperators",
+                             "ab*cd*+ef+gh+**",
+                             "ab*cd*+ef+gh+**",
+                             "*+*ab*cd*+ef+gh",
+                             "a*b+c*d*e+f*g+h",
+                             "*+***++abcdefgh",
+                             "(a*b+c*d)*((e+f)*(g+h))",
+                             "        ______*______\n"
+                             "       /             \\\n"
+                             "    __+__           __*__\n"
+                             "   /     \\         /     \\\n"
+                             "  *       *       +       +\n"
+                             " / \\     / \\     / \\     / \\\n"
+                             "a   b   c   d   e   f   g   h\n",
+                             "*\n"
+                             "|-- +\n"
+                             "|   |-- *\n"
+                             "|   |   |-- a\n"
+                             "|   |   `-- b\n"
+                             "|   `-- *\n"
+                             "|       |-- c\n"
+                             "|       `-- d\n"
+                             "`-- *\n"
+                             "    |-- +\n"
+                             "    |   |-- e\n"
+                             "    |   `-- f\n"
+                             "    `-- +\n"
+                             "        |-- g\n"
+                             "        `-- h\n"},
+                    // The picture and the outline show unprintable bytes as '?'; the
+                    // listings and the infix form keep them.
+                    ViewCase{"TabAndMinusOperands",
+                             "\t-+",
+                             "\t-+",
+                             "+\t-",
+                             "\t+-",
+                             "+\t-",
+                             "\t+-",
+                             "  +\n"
+                             " / \\\n"
+                             "?   -\n",
+                             "+\n"
+                             "|-- ?\n"
+                             "`-- -\n"},
+                    ViewCase{"BytesAboveAscii",
+                             "\x80\xff*",
+                             "\x80\xff*",
+                             "*\x80\xff",
+                             "\x80*\xff",
+                             "*\x80\xff",
+                             "\x80*\xff",
+                             "  *\n"
+                             " / \\\n"
+                             "?   ?\n",
+                             "*\n"
+                             "|-- ?\n"
+                             "`-- ?\n"}),
     [](const testing::TestParamInfo<ViewCase>& p) { return p.param.name; });
 
 struct InfixCase {

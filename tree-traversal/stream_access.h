@@ -103,7 +103,8 @@ class Output {
 
   void put(char c) {
     using traits = std::char_traits<char>;
-    if (traits::eq_int_type(access_.call([c](std::streambuf& b) { return b.sputc(c); }), traits::eof())) {
+    if (traits::eq_int_type(access_.call([c](std::streambuf& b) { return b.sputc(c); }),
+                            traits::eof())) {
       access_.failLastCall();
     }
   }

@@ -199,8 +199,8 @@ std::string describe(const ExpressionError& e, const std::string& inputName) {
     case ExpressionError::Kind::kOperandsLeftOver: {
       const std::uint64_t missing = e.count() - 1;
       return "end of input: " + std::to_string(e.count()) + " trees remain, so " +
-             (missing == 1 ? std::string("an operator is") : std::to_string(missing) +
-                                                                 " operators are") +
+             (missing == 1 ? std::string("an operator is")
+                           : std::to_string(missing) + " operators are") +
              " missing";
     }
     case ExpressionError::Kind::kNothingToBuild:
@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
     views.push_back(kViews[c].view);
   }
   if (argc - optind > 1) {
-    std::fprintf(stderr, "%s: extra operand '%s'\n", kName, args[static_cast<std::size_t>(optind) + 1]);
+    std::fprintf(
+        stderr, "%s: extra operand '%s'\n", kName, args[static_cast<std::size_t>(optind) + 1]);
     return usageError();
   }
   if (views.empty()) {

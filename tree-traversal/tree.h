@@ -41,6 +41,8 @@ class ExpressionError {
   virtual ~ExpressionError() = default;
   ExpressionError(const ExpressionError&) = default;
   ExpressionError& operator=(const ExpressionError&) = default;
+  ExpressionError(ExpressionError&&) = default;
+  ExpressionError& operator=(ExpressionError&&) = default;
 
   Kind kind() const noexcept { return kind_; }
 
