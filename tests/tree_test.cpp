@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cerrno>
@@ -46,6 +47,7 @@ TEST_P(BuildTree, BuildsTheParseTreeOverTheSharedSentinel) {
   ASSERT_NE(s_z, nullptr);
   EXPECT_EQ(s_z->l, s_z);
   EXPECT_EQ(s_z->r, s_z);
+  EXPECT_EQ(s_z->info, '\0') << "the sentinel's byte is set, if never shown";
   EXPECT_NE(root, s_z);
   EXPECT_EQ(describe(root), GetParam().tree);
   releaseTree(root);
@@ -347,12 +349,177 @@ TEST_F(ReadFailure, ThroughCStdioIsNotTakenForTheEndOfInput) {
   std::fclose(directory);
 }
 
-TEST_F(ReadFailure, OfAStreamBadAlreadyIsReportedWithoutReading) {
+class FailedAlready : public ReadFailure,
+                      public testing::WithParamInterface<std::ios_base::iostate> {};
+
+TEST_P(FailedAlready, IsReportedWithoutReading) {
   const std::string input = "ab+";
   support::BytesIn in(input);
-  in.setstate(std::ios_base::badbit);
+  in.setstate(GetParam());
   EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
   EXPECT_EQ(in.rdbuf()->in_avail(), 3) << "a byte was read from a failed stream";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadOrFailed,
+                         FailedAlready,
+                         testing::Values(std::ios_base::badbit, std::ios_base::failbit));
+
+TEST(ReadToTheEnd, LeavesTheStreamAtItsEndAsTheStandardReadersDo) {
+  const std::string input = "ab+c*\n";
+  support::BytesIn in(input);
+  releaseTree(buildTree(in));
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(in.fail());
+}
+
+// A C stream over a cookie of ours: its reads fail without a word to errno,
+// and it counts them.
+struct Cookie {
+  int reads = 0;
+};
+
+std::FILE* failingCStream(Cookie& cookie) {
+  cookie_io_functions_t io{};
+  io.read = [](void* c, char* /*buf*/, std::size_t /*n*/) -> ssize_t {
+    ++static_cast<Cookie*>(c)->reads;
+    return -1;  // failed, and errno untouched
+  };
+  return fopencookie(&cookie, "r", io);
+}
+
+TEST_F(ReadFailure, ThroughCStdioWithoutAnErrnoIsAnInputOutputErrorNeverTheOneLeftOver) {
+  Cookie cookie;
+  std::FILE* const file = failingCStream(cookie);
+  ASSERT_NE(file, nullptr);
+  {
+    __gnu_cxx::stdio_sync_filebuf<char> stdio(file);
+    std::istream in(&stdio);
+    errno = ENOENT;  // left over from some earlier call
+    EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
+    EXPECT_GT(cookie.reads, 0);
+  }
+  std::fclose(file);
+}
+
+TEST_F(ReadFailure, OfACStreamWithItsErrorSetAlreadyIsReportedWithoutReading) {
+  Cookie cookie;
+  std::FILE* const file = failingCStream(cookie);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fputc('x', file), EOF) << "a read-only stream took a byte";
+  ASSERT_NE(std::ferror(file), 0);
+  {
+    __gnu_cxx::stdio_sync_filebuf<char> stdio(file);
+    std::istream in(&stdio);
+    EXPECT_EQ(errorOf(in), "Cannot read input: Input/output error.");
+  }
+  EXPECT_EQ(cookie.reads, 0) << "a failed C stream was read again";
+  std::fclose(file);
+}
+
+// A buffer that throws from its first read or write: a stream failure with
+// a system error, as a file's buffer may throw, or anything else.
+class ThrowingBuffer : public std::streambuf {
+ public:
+  explicit ThrowingBuffer(int err) : err_(err) {}
+
+ protected:
+  int_type underflow() override { return fail(); }
+  int_type overflow(int_type /*c*/) override { return fail(); }
+
+ private:
+  int_type fail() {
+    if (err_ != 0) {
+      throw std::ios_base::failure("failed", std::error_code(err_, std::system_category()));
+    }
+    throw std::logic_error("the buffer's own");
+  }
+  int err_;
+};
+
+struct ThrowCase {
+  const char* name;
+  bool reading;
+  int err;              // 0: the buffer throws std::logic_error
+  const char* message;  // the error the caller gets
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
+class BufferThrows : public testing::TestWithParam<ThrowCase> {
+ protected:
+  void SetUp() override { support::ensureSentinel(); }
+};
+
+TEST_P(BufferThrows, WithASystemErrorItsReasonOtherwiseUnchangedAndTheStreamIsLeftBad) {
+  const ThrowCase& c = GetParam();
+  ThrowingBuffer buffer(c.err);
+  std::iostream stream(&buffer);
+  node* const leaf = support::buildFrom("a");
+  std::string error;
+  try {
+    if (c.reading) {
+      releaseTree(buildTree(stream));
+    } else {
+      traversePreorder(leaf, stream);
+    }
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (const StreamError& e) {
+    EXPECT_EQ(e.code().value(), c.err);
+    error = e.what();
+  } catch (const std::logic_error& e) {
+    EXPECT_EQ(c.err, 0) << "a stream failure was passed on as it was";
+    error = e.what();
+  }
+  releaseTree(leaf);
+  EXPECT_EQ(error, c.message);
+  EXPECT_TRUE(stream.bad());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays,
+    BufferThrows,
+    testing::Values(
+        ThrowCase{"ReadSystemError", true, EISDIR, "Cannot read input: Is a directory."},
+        ThrowCase{"ReadOtherError", true, 0, "the buffer's own"},
+        ThrowCase{
+            "WriteSystemError", false, ENOSPC, "Cannot write output: No space left on device."},
+        ThrowCase{"WriteOtherError", false, 0, "the buffer's own"}),
+    [](const testing::TestParamInfo<ThrowCase>& p) { return p.param.name; });
+
+// The caller's errno, whatever it held, is there again after every call that
+// succeeds, however many system calls the call made meanwhile.
+TEST(Errno, IsLeftAsTheCallerHadItByEverySuccessfulCall) {
+  const std::string input = "ab+cd+*";
+  support::BytesIn in(input);
+  errno = EDOM;
+  node* const root = buildTree(in);
+  EXPECT_EQ(errno, EDOM) << "buildTree";
+  using Walk = void (*)(node*, std::ostream&);
+  for (const Walk walk : {Walk{traversePostorder},
+                          Walk{traversePreorder},
+                          Walk{traverseInorder},
+                          Walk{traverseLevelorder}}) {
+    support::Discarded out;
+    errno = ERANGE;
+    walk(root, out);
+    EXPECT_EQ(errno, ERANGE);
+  }
+  releaseTree(root);
+}
+
+// A failed call may leave errno set; what it reports is the failure's own.
+TEST(Errno, OfAFailedCallIsInTheErrorsCode) {
+  support::FailingOutput failing(2, support::FailingOutput::Fails::kWrite);
+  std::ostream out(&failing);
+  node* const root = support::buildFrom("ab+");
+  errno = EDOM;
+  try {
+    traversePostorder(root, out);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const StreamError& e) {
+    EXPECT_EQ(e.code().value(), ENOSPC);
+  }
+  releaseTree(root);
 }
 
 struct WalkCase {
