@@ -3,7 +3,8 @@
 # them; touches nothing system-wide. Then checks what each one holds, file
 # by file and field by field.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DSCRATCH=... -DLIBDIR=lib
-#         -DVERSION=... -DGENERATOR=... -P install_check.cmake
+#         -DVERSION=... -DGENERATOR=... -DEXAMPLES=... -DEXPECTED=... -DCXX=...
+#         -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # CPack needs these to write a package with the fields it must have; without
@@ -171,6 +172,33 @@ endfunction()
 
 check_package(tree-traversal "${program_files}" "libc6;libstdc\\+\\+6")
 check_package(tree-traversal-dev "${dev_files}" "libstdc\\+\\+-[0-9]+-dev")
+
+# The programs are stripped, and the compressed pages keep no file name and
+# no time stamp (gzip -n), so that two builds make the same files.
+set(unpacked "${SCRATCH}/unpacked/tree-traversal/usr")
+foreach(program tree-traversal tree-walk)
+  run(${found_file} -b "${unpacked}/bin/${program}")
+  if(NOT out MATCHES ", stripped" OR out MATCHES "not stripped")
+    message(FATAL_ERROR "the packaged ${program} is not stripped: ${out}")
+  endif()
+endforeach()
+file(GLOB pages "${unpacked}/share/man/man1/*.gz" "${unpacked}/share/doc/tree-traversal/*.gz")
+foreach(page IN LISTS pages)
+  # The header: magic, method, flags (0x08: a file name follows), time.
+  file(READ "${page}" header LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 6 2 flags)
+  string(SUBSTRING "${header}" 8 8 mtime)
+  math(EXPR named "0x${flags} & 8")
+  if(NOT named EQUAL 0 OR NOT mtime STREQUAL "00000000")
+    message(FATAL_ERROR "${page} keeps a name or a time stamp (header ${header})")
+  endif()
+endforeach()
+
+# The -dev package's files, as they unpack from the .deb with its multiarch
+# library folder, serve the examples through pkg-config as well.
+include(${CMAKE_CURRENT_LIST_DIR}/example_builds.cmake)
+build_with_pkg_config("${SCRATCH}/unpacked/tree-traversal-dev/usr/lib/${multiarch}/pkgconfig"
+  "${SCRATCH}/from-deb")
 foreach(page tree-traversal tree-walk)
   expect_gzip_of("${SCRATCH}/unpacked/tree-traversal/usr/share/man/man1/${page}.1.gz"
     "${SOURCE_DIR}/doc/${page}.1")

@@ -11,32 +11,9 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-# What a program prints for each expression in EXPECTED/<example>.*.in must
-# be the file beside it of the same name, without .in.
-function(expect_output example program)
-  file(GLOB inputs "${EXPECTED}/${example}.*.in")
-  if(NOT inputs)
-    message(FATAL_ERROR "no inputs for ${example} in ${EXPECTED}")
-  endif()
-  foreach(input IN LISTS inputs)
-    string(REGEX REPLACE "\\.in$" "" expected_file "${input}")
-    file(READ "${expected_file}" expected)
-    execute_process(COMMAND "${program}" INPUT_FILE "${input}"
-      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0 OR NOT out STREQUAL expected OR NOT err STREQUAL "")
-      message(FATAL_ERROR "${program} < ${input} printed [${out}] and [${err}] with status "
-        "${rc}, not [${expected}]")
-    endif()
-  endforeach()
-endfunction()
-
-# Each example: its folder, the program it builds, its source.
-set(examples preorder dot)
-set(preorder_program preorder)
-set(dot_program tree-dot)
-
 file(REMOVE_RECURSE "${SCRATCH}")
 set(prefix "${SCRATCH}/prefix")
+include(${CMAKE_CURRENT_LIST_DIR}/example_builds.cmake)
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" --component dev)
 
 if(MODE STREQUAL "cmake")
@@ -50,29 +27,34 @@ if(MODE STREQUAL "cmake")
     run(${CMAKE_COMMAND} --build "${build}")
     expect_output(${example} "${build}/${${example}_program}")
   endforeach()
+  # The package is this version, and takes requests for any 1.x.
+  foreach(request_found IN ITEMS "1.0;yes" "1.0.0;yes" "1;yes" "0.9;no" "2.0;no")
+    list(GET request_found 0 request)
+    list(GET request_found 1 expected)
+    set(project "${SCRATCH}/version-${request}")
+    file(WRITE "${project}/CMakeLists.txt"
+      "cmake_minimum_required(VERSION 3.25)\n"
+      "project(version LANGUAGES CXX)\n"
+      "find_package(tree-traversal ${request} CONFIG)\n"
+      "if(tree-traversal_FOUND)\n  message(STATUS \"found: yes\")\n"
+      "else()\n  message(STATUS \"found: no\")\nendif()\n")
+    run(${CMAKE_COMMAND} -S "${project}" -B "${project}/build" -G "${GENERATOR}"
+      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
+      -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+    if(NOT out MATCHES "found: ${expected}\n")
+      message(FATAL_ERROR "find_package(tree-traversal ${request}) did not give found: "
+        "${expected}:\n${out}")
+    endif()
+  endforeach()
 elseif(MODE STREQUAL "pkg-config")
-  find_program(PKG_CONFIG pkg-config)
-  if(NOT PKG_CONFIG)
-    message(FATAL_ERROR "pkg-config is missing: install pkgconf")
-  endif()
   # Only the scratch prefix's pkgconfig folder is searched.
   file(GLOB_RECURSE pc "${prefix}/tree-traversal.pc")
   if(NOT pc)
     message(FATAL_ERROR "cmake --install put no tree-traversal.pc under ${prefix}")
   endif()
   get_filename_component(pc_dir "${pc}" DIRECTORY)
-  set(ENV{PKG_CONFIG_LIBDIR} "${pc_dir}")
-  set(ENV{PKG_CONFIG_PATH} "")
-  run(${PKG_CONFIG} --cflags --libs tree-traversal)
-  separate_arguments(flags UNIX_COMMAND "${out}")
-  foreach(example IN LISTS examples)
-    file(GLOB source "${EXAMPLES}/${example}/*.cpp")
-    run(${CXX} -fPIE -pie ${source} ${flags} -o "${SCRATCH}/${${example}_program}")
-    expect_output(${example} "${SCRATCH}/${${example}_program}")
-    # A shared library links only position-independent code.
-    run(${CXX} -fPIC -shared -Wl,--no-undefined ${source} ${flags}
-      -o "${SCRATCH}/lib${example}.so")
-  endforeach()
+  build_with_pkg_config("${pc_dir}" "${SCRATCH}")
 else()
   message(FATAL_ERROR "MODE is cmake or pkg-config, not '${MODE}'")
 endif()

@@ -1,8 +1,10 @@
 // The program's free store. Almost every allocation the program makes is a
 // tree node (24 bytes) or a stack cell (16 bytes), one at a time, and
 // nodes are never released; so small blocks come from a pool of their own,
-// and everything else from the C library's malloc. Linked into the program
-// alone; the libraries leave the choice of allocator to whoever links them.
+// and everything else from the C library's malloc. Linked into the programs
+// alone, tree-traversal and tree-walk, and never into the libraries, which
+// leave the choice of allocator to whoever links them: so it may be as
+// single-threaded as the programs are.
 //
 // The pool is one range of address space, touched only as it is used and
 // reserved once the program has made a few thousand small allocations: a
@@ -14,8 +16,8 @@
 // pool's is a matter of its address alone, so every form of delete gives a
 // block back to the allocator that made it, whatever size it is told.
 // Where no range can be reserved, as under a tight address-space limit, or
-// once the pool is full, small blocks come from malloc too. The program has
-// one thread, and so has the pool.
+// once the pool is full, small blocks come from malloc too. The programs
+// have one thread each, and so has the pool: nothing in it is locked.
 #include <sys/mman.h>
 
 #include <algorithm>
