@@ -36,7 +36,7 @@ set(examples preorder dot)
 set(preorder_program preorder)
 set(dot_program tree-dot)
 
-set(tree_traversal_walks_only ${CMAKE_CURRENT_LIST_DIR}/walks_only.cpp)
+set(tree_traversal_walks_only ${CMAKE_CURRENT_LIST_DIR}/consumer/walks_only.cpp)
 
 function(build_with_pkg_config pc_dir out_dir)
   set(ENV{PKG_CONFIG_LIBDIR} "${pc_dir}")

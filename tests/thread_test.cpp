@@ -43,6 +43,7 @@ template <class F>
 void onThreadsAtOnce(F f) {
   std::atomic<int> waiting{kThreads};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&waiting, &f, i] {
       waiting.fetch_sub(1);

@@ -10,8 +10,12 @@
 #include "tree-traversal/tree.h"
 
 // How the builder and the writers reach a stream's buffer and report its
-// failure. Internal to the libraries: never installed.
+// failure, and what the writers share. Internal to the libraries: never
+// installed.
 namespace tree_traversal {
+
+// A null root or the sentinel: the tree with no nodes.
+inline bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
 
 // Sets the given state bits, without the exception that the stream's
 // exception mask may ask for.

@@ -20,13 +20,8 @@
 #include "util/Queue.h"
 #include "util/Stack.h"
 
+using tree_traversal::isEmpty;
 using tree_traversal::Output;
-
-namespace {
-
-bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
-
-}  // namespace
 
 void visit(const node* t, std::ostream& out) {
   Output o(out);

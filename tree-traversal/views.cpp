@@ -12,11 +12,10 @@
 #include "util/Queue.h"
 #include "util/Stack.h"
 
+using tree_traversal::isEmpty;
 using tree_traversal::Output;
 
 namespace {
-
-bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
 
 bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
 
