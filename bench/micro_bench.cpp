@@ -1,5 +1,6 @@
 // Micro-benchmarks of the stack in the two patterns the program uses, of
-// buildTree over in-memory inputs of each shape, and of both walks.
+// buildTree over in-memory inputs of each shape, and of every walk and the
+// infix form.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "shapes.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
 #include "tree_support.h"
 #include "util/Stack.h"
 
@@ -82,6 +84,11 @@ void traverse(benchmark::State& state) {
 }
 BENCHMARK(traverse<traversePostorder>)->Name("postorder")->Apply(shapeArgs);
 BENCHMARK(traverse<traversePreorder>)->Name("preorder")->Apply(shapeArgs);
+BENCHMARK(traverse<traverseInorder>)->Name("inorder")->Apply(shapeArgs);
+BENCHMARK(traverse<traverseLevelorder>)->Name("levelorder")->Apply(shapeArgs);
+
+void infix(node* t, std::ostream& out) { writeInfix(t, out); }
+BENCHMARK(traverse<infix>)->Name("infix")->Apply(shapeArgs);
 
 }  // namespace
 

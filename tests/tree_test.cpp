@@ -18,6 +18,7 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include <ext/stdio_sync_filebuf.h>
@@ -28,6 +29,13 @@
 #include "tree_support.h"
 
 namespace {
+
+// An exception is copied as it is thrown and caught: a copy that could
+// throw would end the program.
+static_assert(std::is_nothrow_copy_constructible_v<StreamError> &&
+                  std::is_nothrow_copy_constructible_v<MissingOperands> &&
+                  std::is_nothrow_copy_constructible_v<OperandsLeftOver>,
+              "the errors copy without throwing");
 
 using support::buildFrom;
 using support::describe;

@@ -43,7 +43,7 @@ void failStream(std::ios& stream, const char* what, int err) {
   // here, unchecked by the fortified build.
   std::string message;
   message.append(what).append(": ").append(std::system_category().message(reason)).append(".");
-  throw StreamError(reason, std::move(message));
+  throw StreamError(reason, message);
 }
 
 }  // namespace tree_traversal

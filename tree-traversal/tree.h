@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <utility>
 
 // A node of an expression's parse tree. An operator ('+' or '*') has two real
 // children; every other character is an operand, a leaf. A missing child is
@@ -91,12 +90,14 @@ class OperandsLeftOver : public std::runtime_error, public ExpressionError {
 // error, EIO where no system call failed.
 class StreamError : public std::system_error {
  public:
-  StreamError(int err, std::string message)
-      : std::system_error(err, std::system_category()), message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
+  StreamError(int err, const std::string& message)
+      : std::system_error(err, std::system_category()), message_(message) {}
+  const char* what() const noexcept override { return message_.what(); }
 
  private:
-  std::string message_;
+  // The text, held as the standard exceptions hold theirs, so that copying
+  // the error cannot throw.
+  std::runtime_error message_;
 };
 
 // Reads a postfix expression from `in` to its end and returns the root of
