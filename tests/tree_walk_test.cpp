@@ -265,6 +265,20 @@ INSTANTIATE_TEST_SUITE_P(Runs,
                          testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
+TEST(TreeWalkMemory, RunningOutIsAnErrorWithItsStatusAndNoOutput) {
+  if (TREE_TRAVERSAL_SANITIZED) {
+    GTEST_SKIP() << "a sanitized program reserves more address space than the limit leaves";
+  }
+  support::ChildOptions options;
+  options.args = {"--infix"};
+  options.addressSpace = rlim_t{64} << 20;  // two million operators need more
+  const support::ChildResult r = run(shapes::leftChain(2000000), options);
+  ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tree-walk: out of memory\n");
+}
+
 TEST(TreeWalkHelp, DescribesEveryOptionOnStandardOutput) {
   support::ChildOptions options;
   options.args = {"--help"};

@@ -154,9 +154,8 @@ std::size_t terminalColumns() {
 
 // The input again, with a caret under the given column (kEndOfLine: just
 // after the line), where the input is one line narrower than the terminal;
-// otherwise nothing. Reads on past the
-// error to the end of the line, but for a terminal, whose reader would have
-// to type more.
+// otherwise nothing. To know that, it reads on past the error to the end of
+// the input, but not from a terminal, whose user would have to type more.
 constexpr std::size_t kEndOfLine = static_cast<std::size_t>(-1);
 
 std::string pointAt(FdInput& input, int fd, std::size_t column, std::size_t columns) {
@@ -210,12 +209,7 @@ std::string describe(const ExpressionError& e, const std::string& inputName) {
          (e.offset() == 0 ? " is empty" : " holds only spaces and newlines");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The outline draws its lines in the user's character set.
-  std::setlocale(LC_ALL, "");
-
+Status walk(int argc, char** argv) {
   std::vector<option> options;
   for (std::size_t i = 0; i < std::size(kViews); ++i) {
     options.push_back({kViews[i].name, no_argument, nullptr, static_cast<int>(i)});
@@ -281,9 +275,6 @@ int main(int argc, char** argv) {
     } catch (const StreamError& e) {
       std::fprintf(stderr, "%s: %s: %s\n", kName, inputName.c_str(), e.code().message().c_str());
       return kFailed;
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "%s: out of memory\n", kName);
-      return kFailed;
     }
   }
 
@@ -294,9 +285,23 @@ int main(int argc, char** argv) {
   } catch (const StreamError& e) {
     std::fprintf(stderr, "%s: write error: %s\n", kName, e.code().message().c_str());
     return kFailed;
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", kName);
-    return kFailed;
   }
   return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The outline draws its lines in the user's character set.
+  std::setlocale(LC_ALL, "");
+  // Memory can run out before the input is read, or while an error is put
+  // into words.
+  try {
+    return walk(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", kName);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kName, e.what());
+  }
+  return kFailed;
 }
