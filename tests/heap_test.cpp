@@ -2,12 +2,14 @@
 // as into the program, without the tests' counting allocator.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -18,9 +20,9 @@
 namespace {
 
 constexpr std::size_t kDefault = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-constexpr std::align_val_t kAligned{64};
 
 // One way to allocate and the ways to give the block back that go with it.
+// An alignment of 0 stands for the forms without one.
 struct Form {
   const char* name;
   std::size_t alignment;
@@ -31,36 +33,67 @@ struct Form {
 
 void PrintTo(const Form& f, std::ostream* os) { *os << f.name; }
 
+template <std::size_t A>
+Form alignedSingle(const char* name) {
+  constexpr std::align_val_t al{A};
+  return {name,
+          A,
+          [](std::size_t n) { return ::operator new(n, al); },
+          [](std::size_t n) noexcept { return ::operator new(n, al, std::nothrow); },
+          {[](void* p, std::size_t) { ::operator delete(p, al); },
+           [](void* p, std::size_t n) { ::operator delete(p, n, al); },
+           [](void* p, std::size_t) { ::operator delete(p, al, std::nothrow); }}};
+}
+
+template <std::size_t A>
+Form alignedArray(const char* name) {
+  constexpr std::align_val_t al{A};
+  return {name,
+          A,
+          [](std::size_t n) { return ::operator new[](n, al); },
+          [](std::size_t n) noexcept { return ::operator new[](n, al, std::nothrow); },
+          {[](void* p, std::size_t) { ::operator delete[](p, al); },
+           [](void* p, std::size_t n) { ::operator delete[](p, n, al); },
+           [](void* p, std::size_t) { ::operator delete[](p, al, std::nothrow); }}};
+}
+
 const Form kForms[] = {
     {"Single",
-     kDefault,
+     0,
      [](std::size_t n) { return ::operator new(n); },
      [](std::size_t n) noexcept { return ::operator new(n, std::nothrow); },
      {[](void* p, std::size_t) { ::operator delete(p); },
       [](void* p, std::size_t n) { ::operator delete(p, n); },
       [](void* p, std::size_t) { ::operator delete(p, std::nothrow); }}},
     {"Array",
-     kDefault,
+     0,
      [](std::size_t n) { return ::operator new[](n); },
      [](std::size_t n) noexcept { return ::operator new[](n, std::nothrow); },
      {[](void* p, std::size_t) { ::operator delete[](p); },
       [](void* p, std::size_t n) { ::operator delete[](p, n); },
       [](void* p, std::size_t) { ::operator delete[](p, std::nothrow); }}},
-    {"AlignedSingle",
-     static_cast<std::size_t>(kAligned),
-     [](std::size_t n) { return ::operator new(n, kAligned); },
-     [](std::size_t n) noexcept { return ::operator new(n, kAligned, std::nothrow); },
-     {[](void* p, std::size_t) { ::operator delete(p, kAligned); },
-      [](void* p, std::size_t n) { ::operator delete(p, n, kAligned); },
-      [](void* p, std::size_t) { ::operator delete(p, kAligned, std::nothrow); }}},
-    {"AlignedArray",
-     static_cast<std::size_t>(kAligned),
-     [](std::size_t n) { return ::operator new[](n, kAligned); },
-     [](std::size_t n) noexcept { return ::operator new[](n, kAligned, std::nothrow); },
-     {[](void* p, std::size_t) { ::operator delete[](p, kAligned); },
-      [](void* p, std::size_t n) { ::operator delete[](p, n, kAligned); },
-      [](void* p, std::size_t) { ::operator delete[](p, kAligned, std::nothrow); }}},
+    alignedSingle<1>("AlignedSingle1"),
+    alignedSingle<2>("AlignedSingle2"),
+    alignedSingle<4>("AlignedSingle4"),
+    alignedSingle<8>("AlignedSingle8"),
+    alignedSingle<16>("AlignedSingle16"),
+    alignedSingle<64>("AlignedSingle64"),
+    alignedSingle<4096>("AlignedSingle4096"),
+    alignedArray<1>("AlignedArray1"),
+    alignedArray<8>("AlignedArray8"),
+    alignedArray<64>("AlignedArray64"),
 };
+
+// The alignment that a block of n bytes is owed: for the aligned forms the
+// one asked for; otherwise that of any object of n bytes without extended
+// alignment, whose size is a multiple of its alignment: the largest power
+// of two that divides n, up to the default.
+std::size_t owed(const Form& form, std::size_t n) {
+  if (form.alignment != 0) {
+    return form.alignment;
+  }
+  return n == 0 ? kDefault : std::min(kDefault, n & (~n + 1));
+}
 
 // Sizes on both sides of the pool's two block sizes, and beyond them.
 const std::size_t kSizes[] = {0, 1, 8, 15, 16, 17, 24, 31, 32, 33, 100, 4096, std::size_t{1} << 20};
@@ -83,7 +116,7 @@ TEST_P(Allocation, GivesDistinctAlignedWritableBlocksOfEverySize) {
     for (int i = 0; i < (n <= 32 ? kMany : 4); ++i) {
       void* const p = i % 2 == 0 ? form.allocate(n) : form.allocateOrNull(n);
       ASSERT_NE(p, nullptr);
-      ASSERT_TRUE(aligned(p, form.alignment)) << p;
+      ASSERT_TRUE(aligned(p, owed(form, n))) << p;
       std::memset(p, 0xa5, n);
       blocks.push_back(p);
     }
@@ -133,7 +166,7 @@ TEST_P(Allocation, EveryFormOfDeleteGivesTheBlockBack) {
         used.insert(p);
         form.releases[r](p, n);
       }
-      if (form.alignment == kDefault) {
+      if (form.alignment == 0) {
         EXPECT_LE(used.size(), 4U) << "released blocks were not taken again";
       } else if (n >= 4096) {
         EXPECT_LT(mallocInUse() - before, 4 * n) << "malloc did not get its blocks back";
@@ -186,7 +219,7 @@ rlim_t mappedBytes() {
   std::ifstream statm("/proc/self/statm");
   rlim_t pages = 0;
   statm >> pages;
-  return pages * 4096;
+  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
 class NewHandler : public testing::TestWithParam<Form> {
@@ -209,6 +242,29 @@ TEST_P(NewHandler, ThatFreesMemoryLetsTheRetrySucceed) {
   std::set_new_handler(liftTheLimit);
   const std::size_t n = std::size_t{256} << 20;  // more than the limit leaves
   void* const p = GetParam().allocate(n);
+  setrlimit(RLIMIT_AS, &g_saved);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(g_handlerCalls, 1);
+  static_cast<char*>(p)[n - 1] = 1;
+  GetParam().releases.front()(p, n);
+}
+
+// The nothrow forms call the new-handler as the throwing ones do, and give
+// null only once there is none.
+TEST_P(NewHandler, IsCalledByTheFormThatGivesNullUntilThereIsNone) {
+  std::set_new_handler(giveUpAfterThree);
+  EXPECT_EQ(GetParam().allocateOrNull(std::numeric_limits<std::size_t>::max() / 2), nullptr);
+  EXPECT_EQ(g_handlerCalls, 3);
+}
+
+TEST_P(NewHandler, ThatFreesMemoryLetsTheRetryOfTheFormThatGivesNullSucceed) {
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &g_saved), 0);
+  rlimit tight = g_saved;
+  tight.rlim_cur = mappedBytes() + (rlim_t{16} << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  std::set_new_handler(liftTheLimit);
+  const std::size_t n = std::size_t{256} << 20;
+  void* const p = GetParam().allocateOrNull(n);
   setrlimit(RLIMIT_AS, &g_saved);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(g_handlerCalls, 1);

@@ -160,8 +160,9 @@ TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators
 struct LimitCase {
   const char* name;
   rlim_t mib;         // the address-space limit
-  std::string input;  // "worked", "chain" or "balanced"
+  std::string input;  // "worked", "chain", "million" or "balanced"
   bool fits;          // listed in full, or out of memory
+  bool pool = false;  // fits thanks to the program's pool alone
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
@@ -171,16 +172,24 @@ class ProgramMemory : public testing::TestWithParam<LimitCase> {};
 // Under every limit the program answers as it does without one: with its
 // listing where the tree fits, with the out-of-memory error where it does
 // not, and never by an abort. Two million operators make four million nodes
-// of 32 bytes, more than any of these limits leaves; the balanced tree needs
-// about 40 MiB, so a release that gives back nothing shows at 56.
+// of 24 bytes, more than any of these limits leaves; the balanced tree needs
+// about 40 MiB, so a release that gives back nothing shows at 56. A chain
+// of a million operators, its nodes in 24-byte blocks and its walk's cells
+// in 16-byte ones, lists within 128 MiB; in 32-byte node blocks, or with
+// its cells in node blocks, it needs 137 MiB, and on the system's malloc
+// 162.
 TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
   const LimitCase& c = GetParam();
-  const std::string input = c.input == "worked"  ? "ab+c*\n"
-                            : c.input == "chain" ? shapes::leftChain(2000000)
-                                                 : shapes::balanced((1 << 20) - 1);
+  if (c.pool && !TREE_TRAVERSAL_POOL) {
+    GTEST_SKIP() << "the program is built without its pool";
+  }
+  const std::string input = c.input == "worked"    ? "ab+c*\n"
+                            : c.input == "chain"   ? shapes::leftChain(2000000)
+                            : c.input == "million" ? shapes::leftChain(1000000)
+                                                   : shapes::balanced((1 << 20) - 1);
   support::ChildOptions options;
   options.addressSpace = c.mib << 20;
   const support::ChildResult r = run(input, options);
@@ -208,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
                                          LimitCase{"ChainIn48MiB", 48, "chain", false},
                                          LimitCase{"ChainIn64MiB", 64, "chain", false},
                                          LimitCase{"ChainIn192MiB", 192, "chain", false},
-                                         LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true}),
+                                         LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true},
+                                         LimitCase{
+                                             "MillionChainIn132MiB", 132, "million", true, true}),
                          [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
 
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {

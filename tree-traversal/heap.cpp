@@ -9,7 +9,7 @@
 // The pool is one range of address space, touched only as it is used and
 // reserved once the program has made a few thousand small allocations: a
 // short run never pays for a range of its own, and takes its few blocks
-// from malloc's heap, whose pages are in use already. In the range, 32-byte
+// from malloc's heap, whose pages are in use already. In the range, 24-byte
 // blocks are cut from the bottom upwards and 16-byte blocks from the top
 // downwards, and a released block goes on a free list of its size, which
 // the next allocation of that size takes first. Whether a block is the
@@ -29,13 +29,23 @@
 
 namespace {
 
+// A block is aligned as operator new promises, for any object of the size
+// asked for that has no extended alignment. An object's size is a multiple
+// of its alignment, so an object of 17 to 24 bytes needs at most 8-byte
+// alignment, which the 24-byte blocks have, and one of up to 16 bytes at
+// most 16, which the 16-byte blocks have: so every block of 16 bytes or
+// more whose size is a multiple of 16 is aligned to alignof(max_align_t),
+// here or from malloc, and the aligned forms of operator new take malloc's
+// aligned blocks.
 class Pool {
  public:
   static constexpr std::size_t kCell = 16;
-  static constexpr std::size_t kNode = 32;
+  static constexpr std::size_t kNode = 24;
+  static_assert(kNode % alignof(void*) == 0 && kCell % alignof(std::max_align_t) == 0,
+                "blocks keep the alignment that their sizes are owed");
 
-  // A block of at most kNode bytes, aligned as operator new promises, or
-  // null when the pool has none to give.
+  // A block of at most kNode bytes, aligned as above, or null when the pool
+  // has none to give.
   void* take(std::size_t n) noexcept {
     if (n <= kCell) {
       if (Free* const b = cells_) {
