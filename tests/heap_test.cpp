@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tree-traversal/heap.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,5 +279,92 @@ INSTANTIATE_TEST_SUITE_P(EveryForm,
                          NewHandler,
                          testing::ValuesIn(kForms),
                          [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
+
+// The writable bytes at each end of the pool's range, as the kernel's map
+// of the process has them: the readable and writable mappings from the
+// bottom of the range up, and from its top down.
+struct Writable {
+  std::uintptr_t bottom = 0;
+  std::uintptr_t top = 0;
+};
+
+Writable writableOfPool() {
+  const tree_traversal::heap::Range range = tree_traversal::heap::poolRange();
+  const auto base = reinterpret_cast<std::uintptr_t>(range.base);
+  const std::uintptr_t end = base + range.size;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> writable;  // within the range
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const std::size_t dash = line.find('-');
+    const std::size_t space = line.find(' ');
+    const std::uintptr_t from = std::stoull(line.substr(0, dash), nullptr, 16);
+    const std::uintptr_t to = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+    if (from >= base && to <= end && line.compare(space + 1, 2, "rw") == 0) {
+      writable.emplace_back(from, to);
+    }
+  }
+  Writable w;
+  for (std::uintptr_t at = base;;) {  // the mappings are listed in order
+    const auto next = std::find_if(
+        writable.begin(), writable.end(), [at](const auto& m) { return m.first == at; });
+    if (next == writable.end()) {
+      break;
+    }
+    w.bottom += next->second - next->first;
+    at = next->second;
+  }
+  for (std::uintptr_t at = end;;) {
+    const auto next = std::find_if(
+        writable.begin(), writable.end(), [at](const auto& m) { return m.second == at; });
+    if (next == writable.end()) {
+      break;
+    }
+    w.top += next->second - next->first;
+    at = next->first;
+  }
+  return w;
+}
+
+// The pool hands out node blocks from the bottom of its range up and cells
+// from the top down, and makes each end writable a step at a time: after a
+// small, a medium and a large run, each end's writable part holds what it
+// has handed out and less than a step more.
+TEST(PoolCommit, KeepsEachEndWritableWithinAStepOfWhatItHandedOut) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t step = (tree_traversal::heap::kCommitStep + page - 1) / page * page;
+  std::vector<void*> nodes;
+  std::vector<void*> cells;
+  nodes.reserve(3000000);
+  cells.reserve(3000000);
+  for (const std::size_t count : {std::size_t{10000}, std::size_t{200000}, std::size_t{3000000}}) {
+    SCOPED_TRACE(testing::Message() << count << " blocks of each size");
+    while (nodes.size() < count) {
+      nodes.push_back(::operator new(24));
+      cells.push_back(::operator new(16));
+    }
+    const tree_traversal::heap::Range range = tree_traversal::heap::poolRange();
+    ASSERT_NE(range.base, nullptr) << "the pool never opened";
+    const auto base = reinterpret_cast<std::uintptr_t>(range.base);
+    // The blocks handed out last lie at the two bump pointers.
+    const auto highestNode =
+        reinterpret_cast<std::uintptr_t>(*std::max_element(nodes.end() - 1000, nodes.end()));
+    const auto lowestCell =
+        reinterpret_cast<std::uintptr_t>(*std::min_element(cells.end() - 1000, cells.end()));
+    ASSERT_GE(highestNode, base);
+    ASSERT_LT(lowestCell, base + range.size);
+    const std::uintptr_t bottomHanded = highestNode + 24 - base;
+    const std::uintptr_t topHanded = base + range.size - lowestCell;
+    const Writable w = writableOfPool();
+    EXPECT_GE(w.bottom, bottomHanded);
+    EXPECT_LT(w.bottom, bottomHanded + step);
+    EXPECT_GE(w.top, topHanded);
+    EXPECT_LT(w.top, topHanded + step);
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    ::operator delete(nodes[i]);
+    ::operator delete(cells[i]);
+  }
+}
 
 }  // namespace

@@ -6,7 +6,7 @@
 // leave the choice of allocator to whoever links them: so it may be as
 // single-threaded as the programs are.
 //
-// The pool is one range of address space, touched only as it is used and
+// The pool is one range of address space, committed only as it is used and
 // reserved once the program has made a few thousand small allocations: a
 // short run never pays for a range of its own, and takes its few blocks
 // from malloc's heap, whose pages are in use already. In the range, 24-byte
@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "tree-traversal/heap.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ class Pool {
         cells_ = b->next;
         return b;
       }
-      if (room() < kCell && !grow()) {
+      if (static_cast<std::size_t>(top_ - topStart_) < kCell && !growTop()) {
         return nullptr;
       }
       top_ -= kCell;
@@ -62,13 +64,15 @@ class Pool {
       nodes_ = b->next;
       return b;
     }
-    if (room() < kNode && !grow()) {
+    if (static_cast<std::size_t>(bottomEnd_ - bottom_) < kNode && !growBottom()) {
       return nullptr;
     }
     void* const p = bottom_;
     bottom_ += kNode;
     return p;
   }
+
+  tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
 
   // Whether p lies in the pool, and so was made by take.
   bool owns(const void* p) const noexcept {
@@ -88,10 +92,16 @@ class Pool {
   };
 
   // The most address space asked for, and the least worth having. The range
-  // is reserved without swap behind it, so its size costs nothing until
-  // its pages are touched.
+  // is reserved without access, which the kernel charges to no one, and
+  // each end is made writable a step at a time as it hands blocks out
+  // (heap.h), so that the process is charged for what it uses: under strict
+  // overcommit (vm.overcommit_memory=2) too, where a writable private
+  // mapping is charged whole, MAP_NORESERVE or not. A reservation still
+  // counts against an address-space limit (ulimit -v), so under one it is
+  // the largest power of two that fits.
   static constexpr std::size_t kMost = std::size_t{64} << 30;
   static constexpr std::size_t kLeast = std::size_t{1} << 20;
+  static constexpr std::size_t kStep = tree_traversal::heap::kCommitStep;
   // Each end of the range keeps ordinary pages for the first few megabytes
   // that it hands out, so that a small run is not made to clear whole huge
   // pages; the middle asks for transparent huge pages, which save most of a
@@ -100,35 +110,66 @@ class Pool {
   // Small allocations served by malloc before the range is reserved.
   static constexpr unsigned kEarly = 4096;
 
-  std::size_t room() const noexcept { return static_cast<std::size_t>(top_ - bottom_); }
-
-  // Reserves the range, once, after the first kEarly calls: the largest that
-  // the address space allows, up to kMost. Fails for good when not even
-  // kLeast can be had, or when the range is full. Out of line: it is the
-  // slow path of every operator new.
-  [[gnu::noinline]] bool grow() noexcept {
-    if (size_ != 0 || early_ == kEarly) {
+  // Makes the next step above the bottom end writable; false when the ends
+  // have met, or the range is not there, or the kernel will not have it.
+  // Out of line, as growTop: they are the slow paths of every operator new.
+  [[gnu::noinline]] bool growBottom() noexcept {
+    if (!reserved()) {
       return false;
     }
-    if (++early_ < kEarly) {
+    char* const end =
+        bottomEnd_ + std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
+    if (end == bottomEnd_ || !makeWritable(bottomEnd_, end)) {
+      return false;
+    }
+    bottomEnd_ = end;
+    return true;
+  }
+
+  // The same for the next step below the top end.
+  [[gnu::noinline]] bool growTop() noexcept {
+    if (!reserved()) {
+      return false;
+    }
+    char* const start =
+        topStart_ - std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
+    if (start == topStart_ || !makeWritable(start, topStart_)) {
+      return false;
+    }
+    topStart_ = start;
+    return true;
+  }
+
+  static bool makeWritable(char* from, char* to) noexcept {
+    const int savedErrno = errno;  // a refusal is no error of the caller's
+    const bool made =
+        mprotect(from, static_cast<std::size_t>(to - from), PROT_READ | PROT_WRITE) == 0;
+    errno = savedErrno;
+    return made;
+  }
+
+  // Whether the range is there: reserved, once, after the first kEarly
+  // calls, the largest that the address space allows, up to kMost. Fails
+  // for good when not even kLeast can be had.
+  bool reserved() noexcept {
+    if (size_ != 0) {
+      return true;
+    }
+    if (early_ == kEarly || ++early_ < kEarly) {
       return false;
     }
     const int savedErrno = errno;  // a refused size is no error of the caller's
     for (std::size_t size = kMost; size >= kLeast; size /= 2) {
-      void* const p = mmap(nullptr,
-                           size,
-                           PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1,
-                           0);
+      void* const p =
+          mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (p != MAP_FAILED) {
         base_ = static_cast<char*>(p);
         size_ = size;
-        bottom_ = base_;
-        top_ = base_ + size;
+        bottom_ = bottomEnd_ = base_;
+        top_ = topStart_ = base_ + size;
         if (size > 2 * kSmallPages) {
           // Advice only: where the kernel has no huge pages, nothing changes.
-          madvise(static_cast<char*>(p) + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
+          madvise(base_ + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
         }
         break;
       }
@@ -141,15 +182,23 @@ class Pool {
   // constructor has to run first.
   char* base_ = nullptr;
   std::size_t size_ = 0;
-  char* bottom_ = nullptr;  // kNode blocks lie in [base_, bottom_)
-  char* top_ = nullptr;     // kCell blocks lie in [top_, base_ + size_)
+  char* bottom_ = nullptr;     // kNode blocks lie in [base_, bottom_)
+  char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is writable
+  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is writable
+  char* top_ = nullptr;        // kCell blocks lie in [top_, base_ + size_)
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
-  unsigned early_ = 0;  // calls of grow so far, up to kEarly
+  unsigned early_ = 0;  // slow-path calls before the range, up to kEarly
 };
 
 // Constant-initialised, so ready for allocations made before main.
 Pool g_pool;
+
+}  // namespace
+
+tree_traversal::heap::Range tree_traversal::heap::poolRange() noexcept { return g_pool.range(); }
+
+namespace {
 
 // The new-handler loop that operator new is bound to, over an allocation
 // that returns null when the memory is not there.
