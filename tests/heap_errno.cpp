@@ -65,13 +65,14 @@ int main() {
   // Blocks from malloc lie in its heap; the pool's in a mapping of its own.
   const std::string pool = mappingOf(blocks.back());
   if (pool.empty() || pool.find("[heap]") != std::string::npos) {
-    std::fprintf(stderr, "the pool did not open under the limit: the last block is in [%s]\n",
-                 pool.c_str());
+    std::fprintf(
+        stderr, "the pool did not open under the limit: the last block is in [%s]\n", pool.c_str());
     return 1;
   }
   for (void* const p : blocks) {
     ::operator delete(p);
   }
-  std::printf("errno held over %d allocations, the pool opened at %s\n", kAllocations, pool.c_str());
+  std::printf(
+      "errno held over %d allocations, the pool opened at %s\n", kAllocations, pool.c_str());
   return 0;
 }
