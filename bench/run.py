@@ -233,7 +233,7 @@ def main():
 
     program = args.build / "tree-traversal"
     walk = args.build / "tree-walk"
-    system = args.build / "bench" / "tree-traversal-system-alloc"
+    system = args.build / "tests" / "tree-traversal-system-alloc"
     peer = args.build / "bench" / "recursive-peer"
     baseline = args.build / "bench" / "array-baseline"
     make_input = args.build / "bench" / "make-input"

@@ -219,8 +219,79 @@ INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
                                          LimitCase{"ChainIn192MiB", 192, "chain", false},
                                          LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true},
                                          LimitCase{
-                                             "MillionChainIn132MiB", 132, "million", true, true}),
+                                             "MillionChainIn132MiB", 132, "million", true, true},
+                                         // Just above the lowest limit at which
+                                         // the C++ runtime starts: the streams'
+                                         // set-up allocates nothing.
+                                         LimitCase{"WorkedExampleIn6MiB", 6, "worked", true},
+                                         LimitCase{"ChainIn6MiB", 6, "chain", false}),
                          [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
+
+// What the C++ runtime says when it cannot start: an allocation of its own,
+// before main, fails, and so does the allocation of the exception that
+// would report it. Nothing of the program's has run.
+const char* const kRuntimeCannotStart = "terminate called without an active exception\n";
+
+// The limits from the lowest at which the dynamic loader starts both
+// builds, in 64 KiB steps, up to 8 MiB, and in 1 MiB steps up to 64.
+std::vector<rlim_t> limitsFromTheLoadersLowest() {
+  const auto loads = [](const std::string& program, rlim_t limit) {
+    support::ChildOptions options;
+    options.addressSpace = limit;
+    const support::ChildResult r = run("", options, program);
+    return r.err.find("error while loading shared libraries") == std::string::npos;
+  };
+  constexpr rlim_t kStep = rlim_t{64} << 10;
+  rlim_t lowest = rlim_t{4} << 20;
+  while (lowest < (rlim_t{8} << 20) &&
+         !(loads(TREE_TRAVERSAL_PROGRAM, lowest) && loads(TREE_TRAVERSAL_SYSTEM_ALLOC, lowest))) {
+    lowest += kStep;
+  }
+  std::vector<rlim_t> limits;
+  for (rlim_t limit = lowest; limit < (rlim_t{8} << 20); limit += kStep) {
+    limits.push_back(limit);
+  }
+  for (rlim_t limit = rlim_t{8} << 20; limit <= (rlim_t{64} << 20); limit += rlim_t{1} << 20) {
+    limits.push_back(limit);
+  }
+  return limits;
+}
+
+// From the lowest limit at which the program loads, it never aborts, and
+// answers exactly as the build on the system's malloc does: with the
+// listing where the tree fits, with the out-of-memory error where it does
+// not. Only at the lowest few limits may the C++ runtime itself fail to
+// start, in both builds alike, and never above a limit at which both ran.
+TEST(ProgramMemorySweep, AnswersAtEveryLimitAsTheSystemAllocatorBuildDoes) {
+  if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
+    GTEST_SKIP() << "needs the pool's build without sanitizers";
+  }
+  const std::vector<rlim_t> limits = limitsFromTheLoadersLowest();
+  ASSERT_LT(limits.front(), rlim_t{8} << 20) << "the loader started neither build below 8 MiB";
+  const std::string worked = "ab+c*\n";
+  const std::string chain = shapes::leftChain(2000000);
+  bool ran = false;  // at some lower limit already
+  for (const rlim_t limit : limits) {
+    for (const std::string* input : {&worked, &chain}) {
+      SCOPED_TRACE(testing::Message() << (limit >> 10) << " KiB, "
+                                      << (input == &chain ? "a chain" : "the worked example"));
+      support::ChildOptions options;
+      options.addressSpace = limit;
+      const support::ChildResult pool = run(*input, options);
+      const support::ChildResult system = run(*input, options, TREE_TRAVERSAL_SYSTEM_ALLOC);
+      EXPECT_EQ(pool.status, system.status);
+      EXPECT_EQ(pool.out, system.out);
+      EXPECT_EQ(pool.err, system.err);
+      if (!ran && pool.err == kRuntimeCannotStart) {
+        continue;
+      }
+      ran = true;
+      ASSERT_TRUE(WIFEXITED(pool.status))
+          << "ended by signal " << WTERMSIG(pool.status) << ": " << pool.err;
+      EXPECT_EQ(WEXITSTATUS(pool.status), 0);
+    }
+  }
+}
 
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   support::ChildOptions options;

@@ -12,6 +12,14 @@
 
 #include "tree-traversal/tree.h"
 
+#ifndef TREE_TRAVERSAL_NO_MAIN
+#include <unistd.h>
+
+#include <streambuf>
+
+#include "tree-traversal/fd_buffers.h"
+#endif
+
 #ifndef TREE_TRAVERSAL_MAIN_ONLY
 
 #include <ostream>
@@ -166,16 +174,26 @@ void traverseLevelorder(node* t) { traverseLevelorder(t, std::cout); }
 
 #ifndef TREE_TRAVERSAL_NO_MAIN
 int main(int /*argc*/, char** /*argv*/) {
-  // The program uses the C++ streams alone: buffered, and with no flush of
-  // standard output forced before each read from standard input. Its tree
-  // is never released: the program ends right after the walk.
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
+  // Standard input and output go through buffers of the program's own, in
+  // static storage: setting them up allocates nothing, so that no limit on
+  // memory stops the program before it can report. Standard error stays
+  // as it is, unbuffered. The tree is never released: the program ends
+  // right after the walk.
+  static tree_traversal::FdInput in(STDIN_FILENO);
+  static tree_traversal::FdOutput out(STDOUT_FILENO);
+  std::streambuf* const savedIn = std::cin.rdbuf(&in);
+  std::streambuf* const savedOut = std::cout.rdbuf(&out);
   try {
     traversePostorder(buildTree());
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n' << std::flush;
   }
+  // What a walk that failed left written goes out as the program ends, as
+  // from any stream; a failure now has been reported already, or is not
+  // the program's to report.
+  out.pubsync();
+  std::cout.rdbuf(savedOut);
+  std::cin.rdbuf(savedIn);
   return 0;
 }
 #endif

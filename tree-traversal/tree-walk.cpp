@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tree-traversal/fd_buffers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -33,49 +34,7 @@ const char* const kName = "tree-walk";
 
 enum Status { kDone = 0, kFailed = 1, kUsage = 2 };
 
-// A file descriptor read in large blocks, as a stream buffer that the
-// builder reads. A failed read throws, with its system error, so that the
-// builder reports it rather than taking it for the end. The first bytes are
-// kept, to show the input again beside an error.
-class FdInput : public std::streambuf {
- public:
-  FdInput(int fd, std::size_t keep) : fd_(fd), keep_(keep) { head_.reserve(keep); }
-
-  // The first bytes read, up to the number to keep.
-  const std::string& head() const { return head_; }
-  std::uint64_t total() const { return total_; }
-  bool atEnd() const { return atEnd_; }
-
- protected:
-  int_type underflow() override {
-    ssize_t n = 0;
-    do {
-      n = ::read(fd_, buf_.data(), buf_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      throw std::ios_base::failure("read", std::error_code(errno, std::system_category()));
-    }
-    if (n == 0) {
-      atEnd_ = true;
-      return traits_type::eof();
-    }
-    const auto got = static_cast<std::size_t>(n);
-    if (head_.size() < keep_) {
-      head_.append(buf_.data(), std::min(got, keep_ - head_.size()));
-    }
-    total_ += got;
-    setg(buf_.data(), buf_.data(), buf_.data() + got);
-    return traits_type::to_int_type(buf_[0]);
-  }
-
- private:
-  int fd_;
-  std::size_t keep_;
-  std::string head_;
-  std::uint64_t total_ = 0;
-  bool atEnd_ = false;
-  std::array<char, 1 << 16> buf_{};
-};
+using tree_traversal::FdInput;
 
 using View = void (*)(node*, std::ostream&);
 
@@ -254,7 +213,6 @@ Status walk(int argc, char** argv) {
     return kFailed;
   }
 
-  std::ios::sync_with_stdio(false);
   const std::size_t columns = terminalColumns();
   // Its tree is never released: the program ends right after the views.
   node* root = nullptr;
@@ -278,9 +236,13 @@ Status walk(int argc, char** argv) {
     }
   }
 
+  // Standard output through a buffer of the program's own, in static
+  // storage, as the other program's.
+  static tree_traversal::FdOutput buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
   try {
     for (const View view : views) {
-      view(root, std::cout);
+      view(root, out);
     }
   } catch (const StreamError& e) {
     std::fprintf(stderr, "%s: write error: %s\n", kName, e.code().message().c_str());

@@ -1,0 +1,110 @@
+#ifndef TREE_TRAVERSAL_FD_BUFFERS_H
+#define TREE_TRAVERSAL_FD_BUFFERS_H
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <ios>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+// Stream buffers over a file descriptor, for the programs: their storage is
+// their own, so setting them up allocates nothing. Internal to the
+// programs: never installed.
+namespace tree_traversal {
+
+// Reads in large blocks. A failed read throws, with its system error, so
+// that the builder reports it rather than taking it for the end of the
+// input. The first `keep` bytes are kept, to show the input again beside
+// an error.
+class FdInput : public std::streambuf {
+ public:
+  explicit FdInput(int fd, std::size_t keep = 0) : fd_(fd), keep_(keep) { head_.reserve(keep); }
+
+  // The first bytes read, up to the number to keep.
+  const std::string& head() const { return head_; }
+  std::uint64_t total() const { return total_; }
+  bool atEnd() const { return atEnd_; }
+
+ protected:
+  int_type underflow() override {
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buf_.data(), buf_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      throw std::ios_base::failure("read", std::error_code(errno, std::system_category()));
+    }
+    if (n == 0) {
+      atEnd_ = true;
+      return traits_type::eof();
+    }
+    const auto got = static_cast<std::size_t>(n);
+    if (head_.size() < keep_) {
+      head_.append(buf_.data(), std::min(got, keep_ - head_.size()));
+    }
+    total_ += got;
+    setg(buf_.data(), buf_.data(), buf_.data() + got);
+    return traits_type::to_int_type(buf_[0]);
+  }
+
+ private:
+  int fd_;
+  std::size_t keep_;
+  std::string head_;
+  std::uint64_t total_ = 0;
+  bool atEnd_ = false;
+  std::array<char, 1 << 16> buf_{};
+};
+
+// Writes in large blocks. A failed write is refused, as a file's buffer
+// refuses it, with errno saying why.
+class FdOutput : public std::streambuf {
+ public:
+  explicit FdOutput(int fd) : fd_(fd) { setp(buf_.data(), buf_.data() + buf_.size()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!drain()) {
+      return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  // Writes out what the buffer holds; false, with errno set, if a write
+  // fails, leaving what was not written.
+  bool drain() {
+    const char* from = pbase();
+    while (from < pptr()) {
+      const ssize_t n = ::write(fd_, from, static_cast<std::size_t>(pptr() - from));
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        return false;
+      }
+      from += n;
+    }
+    setp(buf_.data(), buf_.data() + buf_.size());
+    return true;
+  }
+
+  int fd_;
+  std::array<char, 1 << 16> buf_{};
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_FD_BUFFERS_H
