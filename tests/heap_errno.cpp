@@ -62,6 +62,13 @@ int main() {
       return 1;
     }
   }
+  // The pool takes what the limit leaves: reading the process's map needs
+  // the limit lifted.
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("setrlimit");
+    return 1;
+  }
   // Blocks from malloc lie in its heap; the pool's in a mapping of its own.
   const std::string pool = mappingOf(blocks.back());
   if (pool.empty() || pool.find("[heap]") != std::string::npos) {

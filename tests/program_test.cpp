@@ -160,24 +160,24 @@ TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators
 struct LimitCase {
   const char* name;
   rlim_t mib;         // the address-space limit
-  std::string input;  // "worked", "chain", "million" or "balanced"
+  std::string input;  // "worked", "chain", "million", "balanced" or "pile"
   bool fits;          // listed in full, or out of memory
   bool pool = false;  // fits thanks to the program's pool alone
 };
-
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramMemory : public testing::TestWithParam<LimitCase> {};
 
 // Under every limit the program answers as it does without one: with its
 // listing where the tree fits, with the out-of-memory error where it does
 // not, and never by an abort. Two million operators make four million nodes
-// of 24 bytes, more than any of these limits leaves; the balanced tree needs
-// about 40 MiB, so a release that gives back nothing shows at 56. A chain
-// of a million operators, its nodes in 24-byte blocks and its walk's cells
-// in 16-byte ones, lists within 128 MiB; in 32-byte node blocks, or with
-// its cells in node blocks, it needs 137 MiB, and on the system's malloc
-// 162.
+// of 24 bytes and, in the walk, six million cells of 16, more than any of
+// these limits but 200 MiB leaves; the balanced tree needs about 40 MiB,
+// so a release that gives back nothing shows at 56. Measured, a chain of a
+// million operators lists within 97.4 MiB; in 32-byte node blocks it would
+// need 112.7, with its cells in node blocks 120.2, and on the system's
+// malloc 158.3. A million operands before a million operators, one
+// operator too many, are reported as such within 66.7 MiB, where the
+// system's malloc needs 66.8 and the pool's earlier form 82.
 TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
@@ -189,13 +189,18 @@ TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   const std::string input = c.input == "worked"    ? "ab+c*\n"
                             : c.input == "chain"   ? shapes::leftChain(2000000)
                             : c.input == "million" ? shapes::leftChain(1000000)
-                                                   : shapes::balanced((1 << 20) - 1);
+                            : c.input == "pile"
+                                ? std::string(1000000, 'a') + std::string(1000000, '+')
+                                : shapes::balanced((1 << 20) - 1);
   support::ChildOptions options;
   options.addressSpace = c.mib << 20;
   const support::ChildResult r = run(input, options);
   ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
-  if (c.fits) {
+  if (c.input == "pile") {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, kUnderflow);
+  } else if (c.fits) {
     EXPECT_EQ(r.out, framed(support::nodeBytes(input)));
     EXPECT_EQ(r.err, "");
   } else {
@@ -216,10 +221,11 @@ INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
                                          LimitCase{"ChainIn32MiB", 32, "chain", false},
                                          LimitCase{"ChainIn48MiB", 48, "chain", false},
                                          LimitCase{"ChainIn64MiB", 64, "chain", false},
-                                         LimitCase{"ChainIn192MiB", 192, "chain", false},
+                                         LimitCase{"ChainIn200MiB", 200, "chain", true, true},
                                          LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true},
                                          LimitCase{
-                                             "MillionChainIn132MiB", 132, "million", true, true},
+                                             "MillionChainIn106MiB", 106, "million", true, true},
+                                         LimitCase{"PiledOperandsIn70MiB", 70, "pile", true},
                                          // Just above the lowest limit at which
                                          // the C++ runtime starts: the streams'
                                          // set-up allocates nothing.

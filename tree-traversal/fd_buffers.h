@@ -59,7 +59,7 @@ class FdInput : public std::streambuf {
   std::string head_;
   std::uint64_t total_ = 0;
   bool atEnd_ = false;
-  std::array<char, 1 << 16> buf_{};
+  std::array<char, 1 << 16> buf_;  // never read before it is written
 };
 
 // Writes in large blocks. A failed write is refused, as a file's buffer
@@ -102,7 +102,7 @@ class FdOutput : public std::streambuf {
   }
 
   int fd_;
-  std::array<char, 1 << 16> buf_{};
+  std::array<char, 1 << 16> buf_;  // never read before it is written
 };
 
 }  // namespace tree_traversal

@@ -54,7 +54,7 @@ class Pool {
         cells_ = b->next;
         return b;
       }
-      if (static_cast<std::size_t>(top_ - topStart_) < kCell && !growTop()) {
+      if (top_ - topStart_ < static_cast<std::ptrdiff_t>(kCell) && !growTop(kCell)) {
         return nullptr;
       }
       top_ -= kCell;
@@ -64,7 +64,7 @@ class Pool {
       nodes_ = b->next;
       return b;
     }
-    if (static_cast<std::size_t>(bottomEnd_ - bottom_) < kNode && !growBottom()) {
+    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode) && !growBottom(kNode)) {
       return nullptr;
     }
     void* const p = bottom_;
@@ -98,9 +98,14 @@ class Pool {
   // overcommit (vm.overcommit_memory=2) too, where a writable private
   // mapping is charged whole, MAP_NORESERVE or not. A reservation still
   // counts against an address-space limit (ulimit -v), so under one it is
-  // the largest power of two that fits.
+  // what the limit leaves.
   static constexpr std::size_t kMost = std::size_t{64} << 30;
   static constexpr std::size_t kLeast = std::size_t{1} << 20;
+  // Under an address-space limit: the smallest piece that the range takes
+  // on top of a power of two, and what it leaves for malloc's few larger
+  // blocks and for the stack.
+  static constexpr std::size_t kPiece = std::size_t{4} << 10;
+  static constexpr std::size_t kSpare = std::size_t{64} << 10;
   static constexpr std::size_t kStep = tree_traversal::heap::kCommitStep;
   // Each end of the range keeps ordinary pages for the first few megabytes
   // that it hands out, so that a small run is not made to clear whole huge
@@ -110,34 +115,52 @@ class Pool {
   // Small allocations served by malloc before the range is reserved.
   static constexpr unsigned kEarly = 4096;
 
-  // Makes the next step above the bottom end writable; false when the ends
-  // have met, or the range is not there, or the kernel will not have it.
-  // Out of line, as growTop: they are the slow paths of every operator new.
-  [[gnu::noinline]] bool growBottom() noexcept {
+  // Makes room for a block of n bytes at the bottom end, making the next
+  // step above it writable; false when the range is not there, or the
+  // kernel will not have the step, or the ends are too close. Out of line,
+  // as growTop: they are the slow paths of every operator new.
+  [[gnu::noinline]] bool growBottom(std::size_t n) noexcept {
     if (!reserved()) {
       return false;
     }
-    char* const end =
-        bottomEnd_ + std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
-    if (end == bottomEnd_ || !makeWritable(bottomEnd_, end)) {
-      return false;
+    if (!met_) {
+      char* const end =
+          bottomEnd_ + std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
+      if (!makeWritable(bottomEnd_, end)) {
+        return false;
+      }
+      bottomEnd_ = end;
+      meetIfDone();
     }
-    bottomEnd_ = end;
-    return true;
+    return static_cast<std::size_t>((met_ ? top_ : bottomEnd_) - bottom_) >= n;
   }
 
-  // The same for the next step below the top end.
-  [[gnu::noinline]] bool growTop() noexcept {
+  // The same for a block at the top end, and the next step below it.
+  [[gnu::noinline]] bool growTop(std::size_t n) noexcept {
     if (!reserved()) {
       return false;
     }
-    char* const start =
-        topStart_ - std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
-    if (start == topStart_ || !makeWritable(start, topStart_)) {
-      return false;
+    if (!met_) {
+      char* const start =
+          topStart_ - std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
+      if (!makeWritable(start, topStart_)) {
+        return false;
+      }
+      topStart_ = start;
+      meetIfDone();
     }
-    topStart_ = start;
-    return true;
+    return static_cast<std::size_t>(top_ - (met_ ? bottom_ : topStart_)) >= n;
+  }
+
+  // Once the two writable parts meet, all between the ends is writable, and
+  // a block needs room alone: take then always asks the slow paths, which
+  // look at the ends themselves.
+  void meetIfDone() noexcept {
+    if (bottomEnd_ == topStart_) {
+      met_ = true;
+      bottomEnd_ = base_;
+      topStart_ = base_ + size_;
+    }
   }
 
   static bool makeWritable(char* from, char* to) noexcept {
@@ -159,23 +182,47 @@ class Pool {
       return false;
     }
     const int savedErrno = errno;  // a refused size is no error of the caller's
-    for (std::size_t size = kMost; size >= kLeast; size /= 2) {
-      void* const p =
-          mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (p != MAP_FAILED) {
-        base_ = static_cast<char*>(p);
-        size_ = size;
-        bottom_ = bottomEnd_ = base_;
-        top_ = topStart_ = base_ + size;
-        if (size > 2 * kSmallPages) {
-          // Advice only: where the kernel has no huge pages, nothing changes.
-          madvise(base_ + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
+    // Halving finds the largest power of two that fits. Below kMost, as
+    // under an address-space limit, the range then takes what is left on
+    // top of that too, in ever smaller pieces, but for kSpare: its blocks
+    // are smaller than malloc's, so that what it holds would need more of
+    // malloc than of the range.
+    std::size_t size = kMost;
+    void* p = MAP_FAILED;
+    for (; size >= kLeast && p == MAP_FAILED; size /= 2) {
+      p = reserve(size);
+    }
+    if (p != MAP_FAILED) {
+      size *= 2;  // the loop halved it once more on its way out
+      if (size < kMost) {
+        munmap(p, size);
+        for (std::size_t more = size / 2; more >= kPiece; more /= 2) {
+          if (void* const q = reserve(size + more); q != MAP_FAILED) {
+            munmap(q, size + more);
+            size += more;
+          }
         }
-        break;
+        size = size > kLeast + kSpare ? size - kSpare : size;
+        p = reserve(size);
+      }
+    }
+    if (p != MAP_FAILED) {
+      base_ = static_cast<char*>(p);
+      size_ = size;
+      bottom_ = bottomEnd_ = base_;
+      top_ = topStart_ = base_ + size;
+      if (size > 2 * kSmallPages) {
+        // Advice only: where the kernel has no huge pages, nothing changes.
+        madvise(base_ + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
       }
     }
     errno = savedErrno;
     return size_ != 0;
+  }
+
+  // A range of the given size without access, or MAP_FAILED.
+  static void* reserve(std::size_t size) noexcept {
+    return mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   }
 
   // All zero before the first allocation, whenever that comes: no
@@ -183,9 +230,10 @@ class Pool {
   char* base_ = nullptr;
   std::size_t size_ = 0;
   char* bottom_ = nullptr;     // kNode blocks lie in [base_, bottom_)
-  char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is writable
-  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is writable
+  char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is writable, until met_
+  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is writable, until met_
   char* top_ = nullptr;        // kCell blocks lie in [top_, base_ + size_)
+  bool met_ = false;           // the whole range is writable
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
   unsigned early_ = 0;  // slow-path calls before the range, up to kEarly
