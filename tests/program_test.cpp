@@ -299,6 +299,78 @@ TEST(ProgramMemorySweep, AnswersAtEveryLimitAsTheSystemAllocatorBuildDoes) {
   }
 }
 
+// A million and one operands before a million operators: a tree whose
+// operands all pile up before the first operator, and which 76 MiB cannot
+// hold. Each build lists what fits before it runs out, and the pool's build
+// never less than the other.
+TEST(ProgramMemoryPile, ListsAtLeastAsMuchAsTheSystemAllocatorBuildBeforeRunningOut) {
+  if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
+    GTEST_SKIP() << "needs the pool's build without sanitizers";
+  }
+  const std::string input = std::string(1000001, 'a') + std::string(1000000, '+');
+  const std::string listing = framed(input);
+  support::ChildOptions options;
+  options.addressSpace = rlim_t{76} << 20;
+  const support::ChildResult pool = run(input, options);
+  const support::ChildResult system = run(input, options, TREE_TRAVERSAL_SYSTEM_ALLOC);
+  for (const support::ChildResult* r : {&pool, &system}) {
+    ASSERT_TRUE(WIFEXITED(r->status));
+    EXPECT_EQ(WEXITSTATUS(r->status), 0);
+    EXPECT_EQ(r->err, "Error: std::bad_alloc\n");
+    EXPECT_EQ(listing.compare(0, r->out.size(), r->out), 0) << "not the listing's start";
+  }
+  EXPECT_GE(pool.out.size(), system.out.size());
+}
+
+struct LeastCase {
+  const char* name;
+  std::string input;
+};
+
+void PrintTo(const LeastCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramLeastMemory : public testing::TestWithParam<LeastCase> {};
+
+// The least limit, to 64 KiB, at which the system-allocator build lists the
+// input or reports its own fault, found by halving; at that limit and
+// 256 KiB more the pool's build does the same.
+TEST_P(ProgramLeastMemory, OfThePoolsBuildIsNeverMoreThanTheSystemAllocators) {
+  if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
+    GTEST_SKIP() << "needs the pool's build without sanitizers";
+  }
+  const std::string& input = GetParam().input;
+  const support::ChildResult unlimited = run(input, {}, TREE_TRAVERSAL_SYSTEM_ALLOC);
+  ASSERT_NE(unlimited.err, "Error: std::bad_alloc\n");
+  const auto answers = [&input, &unlimited](const std::string& program, rlim_t limit) {
+    support::ChildOptions options;
+    options.addressSpace = limit;
+    const support::ChildResult r = run(input, options, program);
+    return r.status == unlimited.status && r.out == unlimited.out && r.err == unlimited.err;
+  };
+  rlim_t low = rlim_t{4} << 20;  // too little for either to start
+  rlim_t high = rlim_t{1} << 30;
+  ASSERT_TRUE(answers(TREE_TRAVERSAL_SYSTEM_ALLOC, high));
+  while (high - low > (rlim_t{64} << 10)) {
+    const rlim_t mid = low + (high - low) / 2;
+    (answers(TREE_TRAVERSAL_SYSTEM_ALLOC, mid) ? high : low) = mid;
+  }
+  SCOPED_TRACE(testing::Message() << "the system allocator's least: " << (high >> 10) << " KiB");
+  EXPECT_TRUE(answers(TREE_TRAVERSAL_PROGRAM, high + (rlim_t{256} << 10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs,
+    ProgramLeastMemory,
+    testing::Values(LeastCase{"LeftChain", shapes::leftChain(300000)},
+                    LeastCase{"RightChain", shapes::rightChain(300000)},
+                    LeastCase{"Balanced", shapes::balanced((1 << 19) - 1)},
+                    LeastCase{"Random", shapes::random(600001, 5)},
+                    LeastCase{"PiledOperands", std::string(300000, 'a') + std::string(300000, '+')},
+                    LeastCase{"PiledOperandsOfATree",
+                              std::string(300001, 'a') + std::string(300000, '+')},
+                    LeastCase{"WorkedExample", "ab+c*\n"}),
+    [](const testing::TestParamInfo<LeastCase>& p) { return p.param.name; });
+
 TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   support::ChildOptions options;
   options.out = Stream{Stream::kReaderGone, ""};
