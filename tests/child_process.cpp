@@ -65,6 +65,11 @@ bool join(const Stream& stream, int pipeEnd, int fd, int fileMode) {
 
 }  // namespace
 
+std::string withoutLeakCheck() {
+  const char* const options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
 ChildResult runChild(const std::string& program,
                      const std::string& input,
                      const ChildOptions& options) {

@@ -34,6 +34,11 @@ struct ChildResult {
   int status = 0;  // as waitpid reports it
 };
 
+// The setting of ASAN_OPTIONS that turns the leak checker off in a child: the
+// programs' tree nodes live until they exit, unreachable once main has
+// returned, so a leak checker built into them would report every one.
+std::string withoutLeakCheck();
+
 // Runs the program with the given bytes on its standard input, feeding it
 // and draining both of its outputs at once so that no pipe fills up. The
 // child starts with SIGPIPE at its default action, as from a shell.

@@ -113,18 +113,11 @@ std::vector<RunCase> cases() {
   };
 }
 
-// The program's tree nodes live until it exits, unreachable once main has
-// returned, so a leak checker built into it would report every one of them.
-// List cells are counted in-process instead.
-std::string withoutLeakCheck() {
-  const char* const options = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
-}
-
+// List cells are counted in-process instead of by a leak checker.
 support::ChildResult run(const std::string& input,
                          support::ChildOptions options = {},
                          const std::string& program = TREE_TRAVERSAL_PROGRAM) {
-  options.environment = {withoutLeakCheck()};
+  options.environment = {support::withoutLeakCheck()};
   return support::runChild(program, input, options);
 }
 

@@ -1,8 +1,11 @@
 #include "tree_support.h"
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "tree-traversal/tree-traversal.h"
@@ -73,6 +76,23 @@ int FailingOutput::sync() {
     return -1;
   }
   return 0;
+}
+
+void onSmallStack(std::size_t stackBytes, const std::function<void()>& f) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, stackBytes) != 0) {
+    throw std::runtime_error("cannot ask for a thread's stack size");
+  }
+  pthread_t thread{};
+  const auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  const int made = pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&f));
+  pthread_attr_destroy(&attr);
+  if (made != 0 || pthread_join(thread, nullptr) != 0) {
+    throw std::runtime_error("cannot run a thread");
+  }
 }
 
 void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void()>& f) {

@@ -97,6 +97,11 @@ class FailingOutput : public std::streambuf {
   std::size_t handedAfterFailure_ = 0;
 };
 
+// Runs f on a thread of its own whose stack is the given size, far too
+// small for a recursion as deep as the trees that the tests walk, and waits
+// for it.
+void onSmallStack(std::size_t stackBytes, const std::function<void()>& f);
+
 // Runs f with the stream (std::cin or std::cout) on the given buffer.
 // Afterwards the stream has its own buffer back and a clear state, even if
 // f throws.

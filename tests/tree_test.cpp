@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <sys/types.h>
 
 #include <array>
@@ -238,33 +237,13 @@ TEST(ReleaseTree, ReleasesEveryNodeButTheSentinel) {
   EXPECT_EQ(alloc::live(), before) << "an empty tree released something";
 }
 
-// Runs f on a thread whose stack is far too small for a recursion as deep as
-// the chains below.
-void onSmallStack(void (*f)(node*), node* arg) {
-  struct Call {
-    void (*f)(node*);
-    node* arg;
-  } call{f, arg};
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, std::size_t{256} << 10), 0);
-  pthread_t thread{};
-  const auto run = [](void* p) -> void* {
-    auto* const c = static_cast<Call*>(p);
-    c->f(c->arg);
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &call), 0);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-  pthread_attr_destroy(&attr);
-}
-
 class ReleaseChain : public testing::TestWithParam<std::string> {};
 
 TEST_P(ReleaseChain, OfAMillionOperatorsOnASmallStack) {
   support::ensureSentinel();
   const long before = alloc::live();
-  onSmallStack(releaseTree, buildFrom(shapes::named(GetParam(), 2000000)));
+  node* const root = buildFrom(shapes::named(GetParam(), 2000000));
+  support::onSmallStack(std::size_t{256} << 10, [root] { releaseTree(root); });
   EXPECT_EQ(alloc::live(), before);
 }
 

@@ -237,10 +237,7 @@ support::ChildResult run(const std::string& input, support::ChildOptions options
       options.environment.push_back(setting);
     }
   }
-  // Like the program, tree-walk never releases its tree.
-  const char* const asan = std::getenv("ASAN_OPTIONS");
-  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                                ":detect_leaks=0");
+  options.environment.push_back(support::withoutLeakCheck());
   return support::runChild(TREE_WALK, input, options);
 }
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <clocale>
 #include <cstddef>
 #include <fstream>
@@ -411,29 +409,6 @@ INSTANTIATE_TEST_SUITE_P(EveryView,
                          testing::ValuesIn(kEveryView),
                          [](const testing::TestParamInfo<NamedView>& p) { return p.param.name; });
 
-// Runs the view of the tree into a discarding stream on a thread whose stack
-// is far too small for a recursion as deep as the tree.
-void showOnSmallStack(ViewFunction view, node* root) {
-  struct Call {
-    ViewFunction view;
-    node* root;
-  } call{view, root};
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, std::size_t{64} << 10), 0);
-  pthread_t thread{};
-  const auto run = [](void* p) -> void* {
-    auto* const c = static_cast<Call*>(p);
-    // Off the stack: the buffer alone would fill it.
-    const auto out = std::make_unique<support::Discarded>();
-    c->view(c->root, *out);
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &call), 0);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-  pthread_attr_destroy(&attr);
-}
-
 class DeepTrees : public testing::TestWithParam<NamedView> {};
 
 // The pictures are as wide as the tree is deep, so they get chains of a
@@ -444,7 +419,11 @@ TEST_P(DeepTrees, AreShownWithoutRecursionLeaningEitherWay) {
   const std::size_t operators = name == "Picture" || name == "Outline" ? 1000 : 100000;
   for (const std::string& input : {shapes::leftChain(operators), shapes::rightChain(operators)}) {
     node* const root = buildFrom(input);
-    showOnSmallStack(GetParam().view, root);
+    support::onSmallStack(std::size_t{64} << 10, [root] {
+      // Off the stack: the buffer alone would fill it.
+      const auto out = std::make_unique<support::Discarded>();
+      GetParam().view(root, *out);
+    });
     releaseTree(root);
   }
 }
