@@ -133,6 +133,18 @@ std::string preorderOf(node* root) {
   return out.str();
 }
 
+std::string inorderOf(node* root) {
+  std::ostringstream out;
+  traverseInorder(root, out);
+  return out.str();
+}
+
+std::string levelorderOf(node* root) {
+  std::ostringstream out;
+  traverseLevelorder(root, out);
+  return out.str();
+}
+
 std::string framed(const std::string& nodes) {
   std::string listing;
   listing.reserve(3 * nodes.size() + 1);

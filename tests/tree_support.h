@@ -113,9 +113,11 @@ node* buildFrom(const std::string& bytes);
 // What f writes to standard output.
 std::string captureStdout(const std::function<void()>& f);
 
-// Postorder and preorder listings of a tree.
+// A tree's listings in each order.
 std::string postorderOf(node* root);
 std::string preorderOf(node* root);
+std::string inorderOf(node* root);
+std::string levelorderOf(node* root);
 
 // The expected listing of the given nodes in order: each one framed by
 // spaces, then a line end.

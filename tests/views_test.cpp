@@ -25,23 +25,13 @@ namespace {
 
 using support::buildFrom;
 using support::framed;
+using support::inorderOf;
+using support::levelorderOf;
 
 template <class View>
 std::string shown(View view, const node* t) {
   std::ostringstream out;
   view(t, out);
-  return out.str();
-}
-
-std::string inorderOf(node* t) {
-  std::ostringstream out;
-  traverseInorder(t, out);
-  return out.str();
-}
-
-std::string levelorderOf(node* t) {
-  std::ostringstream out;
-  traverseLevelorder(t, out);
   return out.str();
 }
 
