@@ -113,7 +113,8 @@ std::vector<RunCase> cases() {
   };
 }
 
-// List cells are counted in-process instead of by a leak checker.
+// Runs a program with its leak checker off (its tree lives until it exits):
+// list cells are counted in-process instead.
 support::ChildResult run(const std::string& input,
                          support::ChildOptions options = {},
                          const std::string& program = TREE_TRAVERSAL_PROGRAM) {

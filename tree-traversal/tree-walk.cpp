@@ -5,8 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstddef>
@@ -16,11 +14,12 @@
 #include <cstring>
 #include <exception>
 #include <ios>
-#include <iostream>
+#include <istream>
+#include <iterator>
 #include <new>
+#include <ostream>
 #include <streambuf>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "tree-traversal/fd_buffers.h"
