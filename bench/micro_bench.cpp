@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "shapes.h"
@@ -71,7 +70,7 @@ void build(benchmark::State& state) {
 }
 BENCHMARK(build)->Apply(shapeArgs);
 
-template <void (*walk)(node*, std::ostream&)>
+template <View walk>
 void traverse(benchmark::State& state) {
   const std::string input = shaped(state.range(0), state.range(1));
   node* const root = support::buildFrom(input);
@@ -87,8 +86,7 @@ BENCHMARK(traverse<traversePreorder>)->Name("preorder")->Apply(shapeArgs);
 BENCHMARK(traverse<traverseInorder>)->Name("inorder")->Apply(shapeArgs);
 BENCHMARK(traverse<traverseLevelorder>)->Name("levelorder")->Apply(shapeArgs);
 
-void infix(node* t, std::ostream& out) { writeInfix(t, out); }
-BENCHMARK(traverse<infix>)->Name("infix")->Apply(shapeArgs);
+BENCHMARK(traverse<writeInfix>)->Name("infix")->Apply(shapeArgs);
 
 }  // namespace
 

@@ -124,6 +124,24 @@ def short_run_ms(binaries, input_path, runs):
     return [statistics.median(t) * 1e3 for t in times]
 
 
+# Where the kernel hands memory that has stayed free this long back to a
+# hypervisor (free page reporting, in a virtual machine), taking it again
+# costs the next run up to a second of system time, at random: a large
+# run then measures the hypervisor.
+PAGE_REPORTING = Path("/sys/module/page_reporting/parameters/min_free_ms")
+
+
+def warn_of_page_reporting():
+    try:
+        ms = int(PAGE_REPORTING.read_text())
+    except (OSError, ValueError):
+        return
+    if ms < 10000:
+        print(f"warning: free memory goes back to the hypervisor after {ms} ms, so large runs "
+              f"take it back at random; as root, hold it for a minute first:\n"
+              f"  echo 60000 > {PAGE_REPORTING}", file=sys.stderr)
+
+
 def fmt(seconds):
     return "crash" if seconds is None else f"{seconds:.3f}"
 
@@ -244,6 +262,7 @@ def main():
     if not Path(TIME).exists():
         sys.exit(f"{TIME} is missing: apt-get install time")
 
+    warn_of_page_reporting()
     args.out.mkdir(parents=True, exist_ok=True)
     largest = max(int(size) for size in args.sizes.split(","))
     if args.tree_walk_only:

@@ -1,6 +1,7 @@
 # What cmake --install puts under the prefix, in two parts that become the
-# two Debian packages: the program with its manual page, and the libraries
-# with their headers, CMake package and pkg-config file.
+# two Debian packages: the programs with their manual pages and tree-walk's
+# completion, and the libraries with their headers, CMake package and
+# pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

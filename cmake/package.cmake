@@ -1,6 +1,7 @@
-# Two Debian packages from one build: tree-traversal, the program and its
-# manual page, and tree-traversal-dev, the libraries for other programs.
-#   cd build/release && cpack -G DEB
+# Two Debian packages from one build: tree-traversal, the two programs with
+# their manual pages and tree-walk's completion, and tree-traversal-dev, the
+# libraries for other programs. The package preset makes them:
+#   cmake --workflow --preset package
 set(TREE_TRAVERSAL_MAINTAINER "tree-traversal maintainers <maintainers@tree-traversal.invalid>"
   CACHE STRING "Maintainer named in the Debian packages")
 
@@ -19,6 +20,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tree-traversal)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+# tree-walk's completion is loaded by bash-completion alone.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS bash-completion)
 # Extended descriptions are wrapped at 72 columns, as Debian asks.
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "list and draw the parse tree of a postfix expression

@@ -1,3 +1,5 @@
+// The counting allocator: a global operator new and delete that count what
+// is live and fail the allocation asked for.
 #include "alloc_counter.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #ifndef TESTS_ALLOC_COUNTER_H
 #define TESTS_ALLOC_COUNTER_H
 
+// What the counting allocator of the tests tells and lets them arm.
 #include <cstdint>
 
 // A test binary that links alloc_counter.cpp replaces the global operator

@@ -1,6 +1,10 @@
+// Every allocation of a run failing in turn: the failure reaches the caller
+// from the builder, each walk and each view, and nothing that the call made
+// outlives it.
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -68,13 +72,21 @@ Outcome runFailingAt(const std::string& input, long n) {
   return {failed, allocations};
 }
 
-class AllocationFailure : public testing::TestWithParam<std::string> {
+struct Input {
+  const char* name;
+  const char* bytes;
+};
+
+void PrintTo(const Input& input, std::ostream* os) { *os << input.name; }
+
+class NoMemory : public testing::TestWithParam<Input> {
  protected:
   void SetUp() override { support::ensureSentinel(); }
 };
 
-TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndLeavesNothingBehind) {
-  const std::string& input = GetParam();
+// Reaches the caller from every stage and leaves nothing behind.
+TEST_P(NoMemory, AtEach) {
+  const std::string input = GetParam().bytes;
   const Outcome clean = runFailingAt(input, 0);
   ASSERT_EQ(clean.failed, Stage::kNone);
 
@@ -99,8 +111,13 @@ TEST_P(AllocationFailure, ReachesTheCallerFromEveryStageAndLeavesNothingBehind) 
                              Stage::kDot}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs,
-                         AllocationFailure,
-                         testing::Values("ab+c*\n", "abc+*", "ab+cd+*", "a", "ab*c+de+*"));
+INSTANTIATE_TEST_SUITE_P(,
+                         NoMemory,
+                         testing::Values(Input{"WorkedExample", "ab+c*\n"},
+                                         Input{"RightNested", "abc+*"},
+                                         Input{"TwoSums", "ab+cd+*"},
+                                         Input{"Leaf", "a"},
+                                         Input{"ProductsOfSums", "ab*c+de+*"}),
+                         [](const testing::TestParamInfo<Input>& p) { return p.param.name; });
 
 }  // namespace

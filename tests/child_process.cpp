@@ -1,3 +1,5 @@
+// Runs a program as a child process with chosen streams, environment and
+// limits, feeding and draining it at once.
 #include "child_process.h"
 
 #include <fcntl.h>

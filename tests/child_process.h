@@ -1,6 +1,7 @@
 #ifndef TESTS_CHILD_PROCESS_H
 #define TESTS_CHILD_PROCESS_H
 
+// How the tests run the programs as child processes.
 #include <sys/resource.h>
 
 #include <string>

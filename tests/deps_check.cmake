@@ -1,6 +1,6 @@
-# The README's apt-get line names every package that scripts/install-deps
-# installs for any of its jobs, and no other, so that installing by hand
-# gives what the script gives.
+# The apt-get line of doc/development.md names every package that
+# scripts/install-deps installs for any of its jobs, and no other, so that
+# installing by hand gives what the script gives.
 #   cmake -DSOURCE_DIR=... -P deps_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,13 +19,14 @@ list(REMOVE_ITEM from_script "")
 list(REMOVE_DUPLICATES from_script)
 list(SORT from_script)
 
-file(READ "${SOURCE_DIR}/README.md" readme)
-string(REGEX MATCH "\napt-get install ([^\n]*)\n" _ "${readme}")
+file(READ "${SOURCE_DIR}/doc/development.md" page)
+string(REGEX MATCH "\napt-get install ([^\n]*)\n" _ "${page}")
 string(REPLACE " " ";" from_readme "${CMAKE_MATCH_1}")
 list(FILTER from_readme EXCLUDE REGEX "^-")
 list(REMOVE_ITEM from_readme "")
 list(SORT from_readme)
 
 if(NOT from_script STREQUAL from_readme)
-  message(FATAL_ERROR "the README installs [${from_readme}], scripts/install-deps [${from_script}]")
+  message(FATAL_ERROR "doc/development.md installs [${from_readme}], "
+    "scripts/install-deps [${from_script}]")
 endif()

@@ -75,16 +75,16 @@ const Form kForms[] = {
      {[](void* p, std::size_t) { ::operator delete[](p); },
       [](void* p, std::size_t n) { ::operator delete[](p, n); },
       [](void* p, std::size_t) { ::operator delete[](p, std::nothrow); }}},
-    alignedSingle<1>("AlignedSingle1"),
-    alignedSingle<2>("AlignedSingle2"),
-    alignedSingle<4>("AlignedSingle4"),
-    alignedSingle<8>("AlignedSingle8"),
-    alignedSingle<16>("AlignedSingle16"),
-    alignedSingle<64>("AlignedSingle64"),
-    alignedSingle<4096>("AlignedSingle4096"),
-    alignedArray<1>("AlignedArray1"),
-    alignedArray<8>("AlignedArray8"),
-    alignedArray<64>("AlignedArray64"),
+    alignedSingle<1>("Align1"),
+    alignedSingle<2>("Align2"),
+    alignedSingle<4>("Align4"),
+    alignedSingle<8>("Align8"),
+    alignedSingle<16>("Align16"),
+    alignedSingle<64>("Align64"),
+    alignedSingle<4096>("Align4096"),
+    alignedArray<1>("ArrayAlign1"),
+    alignedArray<8>("ArrayAlign8"),
+    alignedArray<64>("ArrayAlign64"),
 };
 
 // The alignment that a block of n bytes is owed: for the aligned forms the
@@ -109,9 +109,10 @@ bool aligned(const void* p, std::size_t alignment) {
   return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
 }
 
-class Allocation : public testing::TestWithParam<Form> {};
+class Alloc : public testing::TestWithParam<Form> {};
 
-TEST_P(Allocation, GivesDistinctAlignedWritableBlocksOfEverySize) {
+// Distinct, aligned and writable blocks of every size.
+TEST_P(Alloc, DistinctBlocks) {
   const Form& form = GetParam();
   for (const std::size_t n : kSizes) {
     SCOPED_TRACE(testing::Message() << n << " bytes");
@@ -151,7 +152,8 @@ std::size_t mallocInUse() {
 // a larger one and keeps the pieces, so there it is malloc's own count that
 // must stay within a few blocks' worth, for blocks large enough that the
 // pieces do not blur it.
-TEST_P(Allocation, EveryFormOfDeleteGivesTheBlockBack) {
+// By every form of delete.
+TEST_P(Alloc, GivenBack) {
   const Form& form = GetParam();
   std::vector<void*> early;
   early.reserve(kMany);
@@ -181,22 +183,24 @@ TEST_P(Allocation, EveryFormOfDeleteGivesTheBlockBack) {
   }
 }
 
-TEST_P(Allocation, OfTooMuchThrowsOrGivesNullByForm) {
+// Throws or gives null, by form.
+TEST_P(Alloc, OfTooMuch) {
   const Form& form = GetParam();
   const std::size_t tooMuch = std::numeric_limits<std::size_t>::max() / 2;
   EXPECT_THROW(form.allocate(tooMuch), std::bad_alloc);
   EXPECT_EQ(form.allocateOrNull(tooMuch), nullptr);
 }
 
-TEST_P(Allocation, OfNullIsReleasedByEveryFormWithoutEffect) {
+// By every form of delete, without effect.
+TEST_P(Alloc, NullFreed) {
   for (const auto release : GetParam().releases) {
     release(nullptr, 0);
   }
   SUCCEED() << "no release of null crashed";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryForm,
-                         Allocation,
+INSTANTIATE_TEST_SUITE_P(,
+                         Alloc,
                          testing::ValuesIn(kForms),
                          [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
 
@@ -225,19 +229,21 @@ rlim_t mappedBytes() {
   return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-class NewHandler : public testing::TestWithParam<Form> {
+class Handler : public testing::TestWithParam<Form> {
  protected:
   void SetUp() override { g_handlerCalls = 0; }
   void TearDown() override { std::set_new_handler(nullptr); }
 };
 
-TEST_P(NewHandler, IsCalledAfterEachFailureUntilThereIsNone) {
+// After each failure, until there is none.
+TEST_P(Handler, Retries) {
   std::set_new_handler(giveUpAfterThree);
   EXPECT_THROW(GetParam().allocate(std::numeric_limits<std::size_t>::max() / 2), std::bad_alloc);
   EXPECT_EQ(g_handlerCalls, 3);
 }
 
-TEST_P(NewHandler, ThatFreesMemoryLetsTheRetrySucceed) {
+// One that frees memory lets the retry succeed.
+TEST_P(Handler, MakesRoom) {
   ASSERT_EQ(getrlimit(RLIMIT_AS, &g_saved), 0);
   rlimit tight = g_saved;
   tight.rlim_cur = mappedBytes() + (rlim_t{16} << 20);
@@ -254,13 +260,13 @@ TEST_P(NewHandler, ThatFreesMemoryLetsTheRetrySucceed) {
 
 // The nothrow forms call the new-handler as the throwing ones do, and give
 // null only once there is none.
-TEST_P(NewHandler, IsCalledByTheFormThatGivesNullUntilThereIsNone) {
+TEST_P(Handler, RetriesNull) {
   std::set_new_handler(giveUpAfterThree);
   EXPECT_EQ(GetParam().allocateOrNull(std::numeric_limits<std::size_t>::max() / 2), nullptr);
   EXPECT_EQ(g_handlerCalls, 3);
 }
 
-TEST_P(NewHandler, ThatFreesMemoryLetsTheRetryOfTheFormThatGivesNullSucceed) {
+TEST_P(Handler, RoomForNull) {
   ASSERT_EQ(getrlimit(RLIMIT_AS, &g_saved), 0);
   rlimit tight = g_saved;
   tight.rlim_cur = mappedBytes() + (rlim_t{16} << 20);
@@ -275,8 +281,8 @@ TEST_P(NewHandler, ThatFreesMemoryLetsTheRetryOfTheFormThatGivesNullSucceed) {
   GetParam().releases.front()(p, n);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryForm,
-                         NewHandler,
+INSTANTIATE_TEST_SUITE_P(,
+                         Handler,
                          testing::ValuesIn(kForms),
                          [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
 
@@ -330,7 +336,7 @@ Writable writableOfPool() {
 // from the top down, and makes each end writable a step at a time: after a
 // small, a medium and a large run, each end's writable part holds what it
 // has handed out and less than a step more.
-TEST(PoolCommit, KeepsEachEndWritableWithinAStepOfWhatItHandedOut) {
+TEST(Pool, CommitsAsItHandsOut) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t step = (tree_traversal::heap::kCommitStep + page - 1) / page * page;
   std::vector<void*> nodes;

@@ -36,6 +36,7 @@ function(files_of libdir program dev)
     share/doc/tree-traversal/copyright
     PARENT_SCOPE)
   set(${dev}
+    include/tree-traversal/errors.h
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h
     include/tree-traversal/views.h
@@ -171,6 +172,13 @@ function(check_package name expected_files expected_depends)
 endfunction()
 
 check_package(tree-traversal "${program_files}" "libc6;libstdc\\+\\+6")
+# The completion works only where bash-completion loads it, so the program's
+# package recommends it, as Debian's packages that ship completions do.
+file(GLOB deb "${SCRATCH}/package/tree-traversal_*.deb")
+field(${deb} Recommends recommends)
+if(NOT recommends MATCHES "(^|, )bash-completion( |,|$)")
+  message(FATAL_ERROR "tree-traversal recommends [${recommends}], not bash-completion")
+endif()
 check_package(tree-traversal-dev "${dev_files}" "libstdc\\+\\+-[0-9]+-dev")
 
 # The programs are stripped, and the compressed pages keep no file name and

@@ -1,3 +1,6 @@
+// tree-traversal run as a child process: its listings and error lines, its
+// streams failing, and its answers under address-space limits against its
+// build on the system's malloc.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -88,7 +91,7 @@ std::vector<RunCase> cases() {
       {"LeftOverTree", "abc+", "", kLeftOver, {}},
       {"MinusIsAnOperand", "ab-", "", kLeftOver, {}},
       {"TabIsAnOperand", "a\tb+", "", kLeftOver, {}},
-      {"CarriageReturnIsAnOperand", "ab+\r\n", "", kLeftOver, {}},
+      {"ReturnIsAnOperand", "ab+\r\n", "", kLeftOver, {}},
       {"LeftChainOf100000", left, framed(left), "", {}},
       {"RightChainOf100000", right, framed(right), "", {}},
       {"LeftChainOf1000000", deepLeft, framed(deepLeft), "", {}},
@@ -98,10 +101,10 @@ std::vector<RunCase> cases() {
       // the first refill of the output buffer.
       {"LeafToAFullDevice", "a", "", kDeviceFull, {}, {}, kFullDevice},
       {"SumToAFullDevice", "ab+c*\n", "", kDeviceFull, {}, {}, kFullDevice},
-      {"MegabytesToAFullDevice", balanced, "", kDeviceFull, {}, {}, kFullDevice},
+      {"MBToAFullDevice", balanced, "", kDeviceFull, {}, {}, kFullDevice},
       {"LeafToClosedStdout", "a", "", kStdoutClosed, {}, {}, kClosed},
       {"SumToClosedStdout", "ab+c*\n", "", kStdoutClosed, {}, {}, kClosed},
-      {"MegabytesToClosedStdout", balanced, "", kStdoutClosed, {}, {}, kClosed},
+      {"MBToClosedStdout", balanced, "", kStdoutClosed, {}, {}, kClosed},
       {"StdinClosed", "", "", kStdinClosed, {}, kClosed, {}},
       {"StdinADirectory", "", "", kStdinADirectory, {}, kDirectory, {}},
       // The same through C stdio, where a failed read looks like the end.
@@ -124,7 +127,8 @@ support::ChildResult run(const std::string& input,
 
 class Program : public testing::TestWithParam<RunCase> {};
 
-TEST_P(Program, WritesItsListingOrOneErrorLineAndExitsZero) {
+// Its listing or one error line, and status 0.
+TEST_P(Program, Runs) {
   const RunCase& c = GetParam();
   support::ChildOptions options;
   options.args = c.args;
@@ -137,7 +141,9 @@ TEST_P(Program, WritesItsListingOrOneErrorLineAndExitsZero) {
   EXPECT_EQ(r.err, c.err);
 }
 
-TEST(ProgramBytes, EveryByteAloneIsALeafListedAsItIsButTheSkippedAndTheOperators) {
+// Every byte alone is a leaf listed as it is, but the skipped ones and the
+// operators.
+TEST(ProgramBytes, EachAlone) {
   for (int b = 0; b < 256; ++b) {
     const std::string input(1, static_cast<char>(b));
     const bool skipped = input == " " || input == "\n";
@@ -159,7 +165,7 @@ struct LimitCase {
   bool pool = false;  // fits thanks to the program's pool alone
 };
 
-class ProgramMemory : public testing::TestWithParam<LimitCase> {};
+class Limit : public testing::TestWithParam<LimitCase> {};
 
 // Under every limit the program answers as it does without one: with its
 // listing where the tree fits, with the out-of-memory error where it does
@@ -172,7 +178,7 @@ class ProgramMemory : public testing::TestWithParam<LimitCase> {};
 // malloc 158.3. A million operands before a million operators, one
 // operator too many, are reported as such within 66.7 MiB, where the
 // system's malloc needs 66.8 and the pool's earlier form 82.
-TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
+TEST_P(Limit, Answers) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than any limit leaves";
   }
@@ -203,28 +209,27 @@ TEST_P(ProgramMemory, ListsWhatFitsAndReportsWhatDoesNotWithAnErrorLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AddressSpaceLimits,
-                         ProgramMemory,
-                         testing::Values(LimitCase{"WorkedExampleIn16MiB", 16, "worked", true},
-                                         LimitCase{"WorkedExampleIn24MiB", 24, "worked", true},
-                                         LimitCase{"WorkedExampleIn32MiB", 32, "worked", true},
-                                         LimitCase{"WorkedExampleIn48MiB", 48, "worked", true},
-                                         LimitCase{"WorkedExampleIn64MiB", 64, "worked", true},
-                                         LimitCase{"ChainIn16MiB", 16, "chain", false},
-                                         LimitCase{"ChainIn24MiB", 24, "chain", false},
-                                         LimitCase{"ChainIn32MiB", 32, "chain", false},
-                                         LimitCase{"ChainIn48MiB", 48, "chain", false},
-                                         LimitCase{"ChainIn64MiB", 64, "chain", false},
-                                         LimitCase{"ChainIn200MiB", 200, "chain", true, true},
-                                         LimitCase{"BalancedTreeIn56MiB", 56, "balanced", true},
-                                         LimitCase{
-                                             "MillionChainIn106MiB", 106, "million", true, true},
-                                         LimitCase{"PiledOperandsIn70MiB", 70, "pile", true},
+INSTANTIATE_TEST_SUITE_P(,
+                         Limit,
+                         testing::Values(LimitCase{"Worked16MiB", 16, "worked", true},
+                                         LimitCase{"Worked24MiB", 24, "worked", true},
+                                         LimitCase{"Worked32MiB", 32, "worked", true},
+                                         LimitCase{"Worked48MiB", 48, "worked", true},
+                                         LimitCase{"Worked64MiB", 64, "worked", true},
+                                         LimitCase{"Chain16MiB", 16, "chain", false},
+                                         LimitCase{"Chain24MiB", 24, "chain", false},
+                                         LimitCase{"Chain32MiB", 32, "chain", false},
+                                         LimitCase{"Chain48MiB", 48, "chain", false},
+                                         LimitCase{"Chain64MiB", 64, "chain", false},
+                                         LimitCase{"Chain200MiB", 200, "chain", true, true},
+                                         LimitCase{"Balanced56MiB", 56, "balanced", true},
+                                         LimitCase{"Million106MiB", 106, "million", true, true},
+                                         LimitCase{"Piled70MiB", 70, "pile", true},
                                          // Just above the lowest limit at which
                                          // the C++ runtime starts: the streams'
                                          // set-up allocates nothing.
-                                         LimitCase{"WorkedExampleIn6MiB", 6, "worked", true},
-                                         LimitCase{"ChainIn6MiB", 6, "chain", false}),
+                                         LimitCase{"Worked6MiB", 6, "worked", true},
+                                         LimitCase{"Chain6MiB", 6, "chain", false}),
                          [](const testing::TestParamInfo<LimitCase>& p) { return p.param.name; });
 
 // What the C++ runtime says when it cannot start: an allocation of its own,
@@ -262,7 +267,7 @@ std::vector<rlim_t> limitsFromTheLoadersLowest() {
 // listing where the tree fits, with the out-of-memory error where it does
 // not. Only at the lowest few limits may the C++ runtime itself fail to
 // start, in both builds alike, and never above a limit at which both ran.
-TEST(ProgramMemorySweep, AnswersAtEveryLimitAsTheSystemAllocatorBuildDoes) {
+TEST(LimitSweep, AsSystemMalloc) {
   if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
     GTEST_SKIP() << "needs the pool's build without sanitizers";
   }
@@ -297,7 +302,7 @@ TEST(ProgramMemorySweep, AnswersAtEveryLimitAsTheSystemAllocatorBuildDoes) {
 // operands all pile up before the first operator, and which 76 MiB cannot
 // hold. Each build lists what fits before it runs out, and the pool's build
 // never less than the other.
-TEST(ProgramMemoryPile, ListsAtLeastAsMuchAsTheSystemAllocatorBuildBeforeRunningOut) {
+TEST(LimitPile, ListsAsMuchAsMalloc) {
   if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
     GTEST_SKIP() << "needs the pool's build without sanitizers";
   }
@@ -323,12 +328,13 @@ struct LeastCase {
 
 void PrintTo(const LeastCase& c, std::ostream* os) { *os << c.name; }
 
-class ProgramLeastMemory : public testing::TestWithParam<LeastCase> {};
+class Least : public testing::TestWithParam<LeastCase> {};
 
 // The least limit, to 64 KiB, at which the system-allocator build lists the
 // input or reports its own fault, found by halving; at that limit and
 // 256 KiB more the pool's build does the same.
-TEST_P(ProgramLeastMemory, OfThePoolsBuildIsNeverMoreThanTheSystemAllocators) {
+// Of the pool's build, never more than the system allocator's.
+TEST_P(Least, AsMalloc) {
   if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
     GTEST_SKIP() << "needs the pool's build without sanitizers";
   }
@@ -353,19 +359,19 @@ TEST_P(ProgramLeastMemory, OfThePoolsBuildIsNeverMoreThanTheSystemAllocators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs,
-    ProgramLeastMemory,
+    ,
+    Least,
     testing::Values(LeastCase{"LeftChain", shapes::leftChain(300000)},
                     LeastCase{"RightChain", shapes::rightChain(300000)},
                     LeastCase{"Balanced", shapes::balanced((1 << 19) - 1)},
                     LeastCase{"Random", shapes::random(600001, 5)},
-                    LeastCase{"PiledOperands", std::string(300000, 'a') + std::string(300000, '+')},
-                    LeastCase{"PiledOperandsOfATree",
-                              std::string(300001, 'a') + std::string(300000, '+')},
+                    LeastCase{"Piled", std::string(300000, 'a') + std::string(300000, '+')},
+                    LeastCase{"PiledTree", std::string(300001, 'a') + std::string(300000, '+')},
                     LeastCase{"WorkedExample", "ab+c*\n"}),
     [](const testing::TestParamInfo<LeastCase>& p) { return p.param.name; });
 
-TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
+// Without a word, when its reader has gone.
+TEST(ProgramPipe, EndsBySigpipe) {
   support::ChildOptions options;
   options.out = Stream{Stream::kReaderGone, ""};
   const support::ChildResult r = run("ab+c*\n", options);
@@ -374,7 +380,7 @@ TEST(ProgramPipe, EndsBySigpipeWithoutAWordWhenItsReaderHasGone) {
   EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs,
+INSTANTIATE_TEST_SUITE_P(,
                          Program,
                          testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<RunCase>& p) { return p.param.name; });

@@ -1,3 +1,4 @@
+// The generators of well-formed expressions of known shapes.
 #include "shapes.h"
 
 #include <random>

@@ -1,6 +1,8 @@
 #ifndef TESTS_SHAPES_H
 #define TESTS_SHAPES_H
 
+// Well-formed postfix expressions of known shapes, for the tests and the
+// benchmarks.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -24,7 +24,7 @@ using support::framed;
 constexpr int kThreads = 8;
 
 // Every listing and view of a tree, one after the other.
-std::string everyViewOf(node* root) {
+std::string everyViewOf(const node* root) {
   std::ostringstream out;
   traversePostorder(root, out);
   traversePreorder(root, out);
@@ -58,7 +58,8 @@ void onThreadsAtOnce(F f) {
   }
 }
 
-TEST(Threads, BuildWalkAndReleaseTreesOfTheirOwnFromAFreshStart) {
+// From a fresh start, at which no tree exists.
+TEST(Threads, EachWithTreesOfItsOwn) {
   ASSERT_EQ(s_z, nullptr) << "a tree was built before the threads started";
   const std::vector<std::string> inputs{
       "ab+c*\n", "abc+*", shapes::leftChain(200), shapes::rightChain(200), shapes::random(999, 7)};

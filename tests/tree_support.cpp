@@ -1,3 +1,4 @@
+// The helpers that the in-process tests share.
 #include "tree_support.h"
 
 #include <pthread.h>
@@ -121,25 +122,25 @@ std::string captureStdout(const std::function<void()>& f) {
   return out.str();
 }
 
-std::string postorderOf(node* root) {
+std::string postorderOf(const node* root) {
   std::ostringstream out;
   traversePostorder(root, out);
   return out.str();
 }
 
-std::string preorderOf(node* root) {
+std::string preorderOf(const node* root) {
   std::ostringstream out;
   traversePreorder(root, out);
   return out.str();
 }
 
-std::string inorderOf(node* root) {
+std::string inorderOf(const node* root) {
   std::ostringstream out;
   traverseInorder(root, out);
   return out.str();
 }
 
-std::string levelorderOf(node* root) {
+std::string levelorderOf(const node* root) {
   std::ostringstream out;
   traverseLevelorder(root, out);
   return out.str();

@@ -1,6 +1,9 @@
 #ifndef TESTS_TREE_SUPPORT_H
 #define TESTS_TREE_SUPPORT_H
 
+// What the in-process tests share: streams over bytes, outputs that fail on
+// cue, small stacks, and expectations worked out without the code under
+// test.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -114,10 +117,10 @@ node* buildFrom(const std::string& bytes);
 std::string captureStdout(const std::function<void()>& f);
 
 // A tree's listings in each order.
-std::string postorderOf(node* root);
-std::string preorderOf(node* root);
-std::string inorderOf(node* root);
-std::string levelorderOf(node* root);
+std::string postorderOf(const node* root);
+std::string preorderOf(const node* root);
+std::string inorderOf(const node* root);
+std::string levelorderOf(const node* root);
 
 // The expected listing of the given nodes in order: each one framed by
 // spaces, then a line end.

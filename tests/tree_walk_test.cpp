@@ -108,7 +108,7 @@ std::vector<WalkCase> cases() {
       {"OutlineInAscii", {"--outline"}, "ab+c*\n", kAsciiOutline, "", 0},
       {"OutlineInUtf8", {"--outline"}, "ab+c*\n", kUtf8Outline, "", 0, {"LC_ALL=C.UTF-8"}},
       {"Graph", {"--dot"}, "ab+c*\n", kGraph, "", 0},
-      {"SeveralInTheOrderGiven",
+      {"SeveralInOrder",
        {"--infix", "--pre", "--infix"},
        "ab+c*\n",
        "(a+b)*c\n" + framed("*+abc") + "(a+b)*c\n",
@@ -116,7 +116,7 @@ std::vector<WalkCase> cases() {
        0},
       {"AnOptionByAPrefix", {"--lev"}, "ab+c*\n", framed("*+cab"), "", 0},
       {"FromAFile", {"--infix", kWorkedFile}, "", "(a+b)*c\n", "", 0},
-      {"FromStandardInputByDash", {"--infix", "-"}, "abc+*", "a*(b+c)\n", "", 0},
+      {"DashIsStdin", {"--infix", "-"}, "abc+*", "a*(b+c)\n", "", 0},
       {"SingleLeaf", {"--draw", "--post"}, "a", "a\n" + framed("a"), "", 0},
       {"DeepChainInOrder", {"--in"}, chain, inorderOfLeftChain(chain), "", 0},
       // Errors of the input, with the line and a caret where it fits.
@@ -151,7 +151,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: nothing to build: standard input holds only spaces and newlines\n",
        1},
-      {"NoCaretForALineAsWideAsTheTerminal",
+      {"NoCaretAtWidth",
        {},
        "ab+*",
        "",
@@ -187,7 +187,7 @@ std::vector<WalkCase> cases() {
        {},
        kClosed},
       {"ToAFullDevice", {"--infix"}, "ab+c*\n", "", kWriteError, 1, {}, {}, kFullDevice},
-      {"ManyViewsToAFullDevice",
+      {"ManyToAFullDevice",
        {"--draw", "--dot", "--pre"},
        chain,
        "",
@@ -207,7 +207,7 @@ std::vector<WalkCase> cases() {
        kClosed},
       // The command line.
       {"Version", {"--version"}, "", "tree-walk 1.0.0\n", "", 0},
-      {"VersionToAFullDevice", {"--version"}, "", "", kWriteError, 1, {}, {}, kFullDevice},
+      {"VersionToFullDevice", {"--version"}, "", "", kWriteError, 1, {}, {}, kFullDevice},
       {"UnknownOption",
        {"--bogus"},
        "",
@@ -243,7 +243,8 @@ support::ChildResult run(const std::string& input, support::ChildOptions options
 
 class TreeWalk : public testing::TestWithParam<WalkCase> {};
 
-TEST_P(TreeWalk, PrintsItsViewsOrOneErrorWithItsStatus) {
+// Its views, or one error with its status.
+TEST_P(TreeWalk, Runs) {
   const WalkCase& c = GetParam();
   support::ChildOptions options;
   options.args = c.args;
@@ -257,12 +258,13 @@ TEST_P(TreeWalk, PrintsItsViewsOrOneErrorWithItsStatus) {
   EXPECT_EQ(r.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs,
+INSTANTIATE_TEST_SUITE_P(,
                          TreeWalk,
                          testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
-TEST(TreeWalkMemory, RunningOutIsAnErrorWithItsStatusAndNoOutput) {
+// Running out is an error with its status and no output.
+TEST(TreeWalkMemory, RunsOut) {
   if (TREE_TRAVERSAL_SANITIZED) {
     GTEST_SKIP() << "a sanitized program reserves more address space than the limit leaves";
   }
@@ -276,7 +278,7 @@ TEST(TreeWalkMemory, RunningOutIsAnErrorWithItsStatusAndNoOutput) {
   EXPECT_EQ(r.err, "tree-walk: out of memory\n");
 }
 
-TEST(TreeWalkHelp, DescribesEveryOptionOnStandardOutput) {
+TEST(TreeWalkHelp, ListsEveryOption) {
   support::ChildOptions options;
   options.args = {"--help"};
   const support::ChildResult r = run("", options);

@@ -1,6 +1,7 @@
 #ifndef TREE_TRAVERSAL_FD_BUFFERS_H
 #define TREE_TRAVERSAL_FD_BUFFERS_H
 
+// The programs' stream buffers over a file descriptor.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+
+#include "tree-traversal/pool_alignment.h"
 
 // Stream buffers over a file descriptor, for the programs: their storage is
 // their own, so setting them up allocates nothing. Internal to the

@@ -1,7 +1,10 @@
 #ifndef TREE_TRAVERSAL_HEAP_H
 #define TREE_TRAVERSAL_HEAP_H
 
+// What the programs' pool promises about its memory, for its test.
 #include <cstddef>
+
+#include "tree-traversal/pool_alignment.h"
 
 // What the programs' pool (heap.cpp) promises about its memory, for its
 // test to check. Internal: never installed.

@@ -24,7 +24,7 @@
 
 #include <ostream>
 
-#include "tree-traversal/stream_access.h"
+#include "tree-traversal/output.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 
@@ -44,13 +44,13 @@ void visit(const node* t) { visit(t, std::cout); }
 // subtrees are still being walked lies the marker s_z, and above the marker
 // the parent's right child while it waits its turn. Popping a marker means
 // the node beneath it is due.
-void traversePostorder(node* t, std::ostream& out) {
+void traversePostorder(const node* t, std::ostream& out) {
   Output o(out);
   if (isEmpty(t)) {
     o.endLine();
     return;
   }
-  Stack<node*> work(50);
+  Stack<const node*> work(50);
   do {
     // Descend. A marker passes untouched: its l is itself, that is s_z.
     if (t->l != s_z) {
@@ -84,11 +84,11 @@ void traversePostorder(node* t, std::ostream& out) {
   o.endLine();
 }
 
-void traversePostorder(node* t) { traversePostorder(t, std::cout); }
+void traversePostorder(const node* t) { traversePostorder(t, std::cout); }
 
-void traversePreorder(node* t, std::ostream& out) {
+void traversePreorder(const node* t, std::ostream& out) {
   Output o(out);
-  Stack<node*> work(50);
+  Stack<const node*> work(50);
   if (!isEmpty(t)) {
     work.push(t);
   }
@@ -106,13 +106,13 @@ void traversePreorder(node* t, std::ostream& out) {
   o.endLine();
 }
 
-void traversePreorder(node* t) { traversePreorder(t, std::cout); }
+void traversePreorder(const node* t) { traversePreorder(t, std::cout); }
 
 // Down the left spine, stacking each node on the way; the node on top is the
 // leftmost not yet written, and after it comes its right subtree.
-void traverseInorder(node* t, std::ostream& out) {
+void traverseInorder(const node* t, std::ostream& out) {
   Output o(out);
-  Stack<node*> work(50);
+  Stack<const node*> work(50);
   if (t == nullptr) {
     t = s_z;
   }
@@ -130,16 +130,16 @@ void traverseInorder(node* t, std::ostream& out) {
   o.endLine();
 }
 
-void traverseInorder(node* t) { traverseInorder(t, std::cout); }
+void traverseInorder(const node* t) { traverseInorder(t, std::cout); }
 
 // Each node on the queue has had its children written and has grandchildren
 // to come; taking it off writes those. Nodes go on the queue a level early
 // and only where there is something below their children, so that it
 // holds an eighth of a complete tree at most, where a queue of the nodes to
 // write would hold half of it.
-void traverseLevelorder(node* t, std::ostream& out) {
+void traverseLevelorder(const node* t, std::ostream& out) {
   Output o(out);
-  Queue<node*> work(50);
+  Queue<const node*> work(50);
   // Writes p's children; says whether any of them has children itself.
   const auto writeChildren = [&o](const node* p) {
     bool deeper = false;
@@ -159,7 +159,7 @@ void traverseLevelorder(node* t, std::ostream& out) {
   }
   while (work.empty() == 0) {
     const node* const g = work.get();
-    for (node* const c : {g->l, g->r}) {
+    for (const node* const c : {g->l, g->r}) {
       if (c != s_z && writeChildren(c)) {
         work.put(c);
       }
@@ -168,7 +168,7 @@ void traverseLevelorder(node* t, std::ostream& out) {
   o.endLine();
 }
 
-void traverseLevelorder(node* t) { traverseLevelorder(t, std::cout); }
+void traverseLevelorder(const node* t) { traverseLevelorder(t, std::cout); }
 
 #endif  // TREE_TRAVERSAL_MAIN_ONLY
 

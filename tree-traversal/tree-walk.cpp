@@ -35,8 +35,6 @@ enum Status { kDone = 0, kFailed = 1, kUsage = 2 };
 
 using tree_traversal::FdInput;
 
-using View = void (*)(node*, std::ostream&);
-
 struct ViewOption {
   const char* name;
   View view;
@@ -47,10 +45,10 @@ const ViewOption kViews[] = {
     {"pre", traversePreorder},
     {"in", traverseInorder},
     {"level", traverseLevelorder},
-    {"infix", [](node* t, std::ostream& out) { writeInfix(t, out); }},
-    {"draw", [](node* t, std::ostream& out) { drawTree(t, out); }},
-    {"outline", [](node* t, std::ostream& out) { writeOutline(t, out); }},
-    {"dot", [](node* t, std::ostream& out) { writeDot(t, out); }},
+    {"infix", writeInfix},
+    {"draw", drawTree},
+    {"outline", writeOutline},
+    {"dot", writeDot},
 };
 
 constexpr int kHelp = 256;

@@ -1,3 +1,5 @@
+// The postfix builder, the sentinel that every tree shares and the release
+// of a built tree.
 #include "tree-traversal/tree.h"
 
 #include <cerrno>
@@ -18,35 +20,6 @@
 #endif
 
 node* s_z = nullptr;
-
-namespace tree_traversal {
-
-void setQuietly(std::ios& stream, std::ios_base::iostate bits) noexcept {
-  try {
-    stream.setstate(bits);
-  } catch (const std::ios_base::failure&) {
-    // The bits are set before the stream throws, and the caller has its own
-    // way on from here.
-  }
-}
-
-void markBad(std::ios& stream) noexcept { setQuietly(stream, std::ios_base::badbit); }
-
-int systemErrorOf(const std::ios_base::failure& e) noexcept {
-  return e.code().category() == std::iostream_category() ? 0 : e.code().value();
-}
-
-void failStream(std::ios& stream, const char* what, int err) {
-  markBad(stream);
-  const int reason = err != 0 ? err : EIO;
-  // Appended piece by piece, so that no copy of unknown length is inlined
-  // here, unchecked by the fortified build.
-  std::string message;
-  message.append(what).append(": ").append(std::system_category().message(reason)).append(".");
-  throw StreamError(reason, message);
-}
-
-}  // namespace tree_traversal
 
 namespace {
 

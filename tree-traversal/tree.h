@@ -1,11 +1,12 @@
 #ifndef TREE_TRAVERSAL_TREE_H
 #define TREE_TRAVERSAL_TREE_H
 
-#include <cstdint>
+// The parse tree of an expression: its node, the sentinel that stands for
+// every missing child, the postfix builder and the release of a built tree.
 #include <iosfwd>
-#include <stdexcept>
-#include <string>
-#include <system_error>
+#include <memory>
+
+#include "tree-traversal/errors.h"
 
 // A node of an expression's parse tree. An operator ('+' or '*') has two real
 // children; every other character is an operand, a leaf. A missing child is
@@ -23,82 +24,6 @@ struct node {
 // built through this copy of the library stays valid input to every walk.
 // It is never released.
 extern node* s_z;
-
-// Where and why an input is not one postfix expression. buildTree throws it
-// as one of the two types below, so that a caller may catch it by this type
-// or by the standard type that it is as well.
-class ExpressionError {
- public:
-  enum class Kind {
-    kTooFewOperands,    // an operator found fewer than two operands
-    kNothingToBuild,    // the input held nothing but spaces and newlines
-    kOperandsLeftOver,  // more than one tree remained at the end
-  };
-
-  ExpressionError(Kind kind, std::uint64_t offset, char byte, std::uint64_t count) noexcept
-      : kind_(kind), offset_(offset), byte_(byte), count_(count) {}
-  virtual ~ExpressionError() = default;
-  ExpressionError(const ExpressionError&) = default;
-  ExpressionError& operator=(const ExpressionError&) = default;
-  ExpressionError(ExpressionError&&) = default;
-  ExpressionError& operator=(ExpressionError&&) = default;
-
-  Kind kind() const noexcept { return kind_; }
-
-  // For kTooFewOperands, the operator's 1-based offset among the bytes read;
-  // otherwise the number of bytes read in all.
-  std::uint64_t offset() const noexcept { return offset_; }
-
-  // For kTooFewOperands, the operator ('+' or '*'); otherwise '\0'.
-  char byte() const noexcept { return byte_; }
-
-  // For kTooFewOperands, the operands that the operator found (0 or 1); for
-  // kOperandsLeftOver, the trees that remained (2 or more); otherwise 0.
-  std::uint64_t count() const noexcept { return count_; }
-
-  // The message, as the standard type has it.
-  virtual const char* what() const noexcept = 0;
-
- private:
-  Kind kind_;
-  std::uint64_t offset_;
-  char byte_;
-  std::uint64_t count_;
-};
-
-// Too few operands, or nothing to build: "Pop from an empty stack.".
-class MissingOperands : public std::underflow_error, public ExpressionError {
- public:
-  MissingOperands(Kind kind, std::uint64_t offset, char byte, std::uint64_t found)
-      : std::underflow_error("Pop from an empty stack."),
-        ExpressionError(kind, offset, byte, found) {}
-  const char* what() const noexcept override { return std::underflow_error::what(); }
-};
-
-// Operands left beside the finished tree: "Operands left over at end of
-// input.".
-class OperandsLeftOver : public std::runtime_error, public ExpressionError {
- public:
-  OperandsLeftOver(std::uint64_t offset, std::uint64_t trees)
-      : std::runtime_error("Operands left over at end of input."),
-        ExpressionError(Kind::kOperandsLeftOver, offset, '\0', trees) {}
-  const char* what() const noexcept override { return std::runtime_error::what(); }
-};
-
-// A stream that could not be read or written. what() is the message in full,
-// such as "Cannot read input: Is a directory."; code() is the system's
-// error, EIO where no system call failed.
-class StreamError : public std::system_error {
- public:
-  StreamError(int err, const std::string& message)
-      : std::system_error(err, std::system_category()), message_(message) {}
-  const char* what() const noexcept override { return message_.what(); }
-
- private:
-  // The text, held as the standard exceptions hold theirs, so that copying
-  // the error cannot throw.
-  std::runtime_error message_;
-};
 
 // Reads a postfix expression from `in` to its end and returns the root of
 // its parse tree, always a real node, which the caller owns (releaseTree).
@@ -129,5 +54,13 @@ node* buildTree();
 // sentinel; null and s_z are empty trees. Takes constant extra space and no
 // recursion, so it works at any depth and cannot fail.
 void releaseTree(node* t) noexcept;
+
+// A built tree that releases itself however its scope ends:
+//   const Tree tree(buildTree(in));
+//   traversePostorder(tree.get(), out);
+struct TreeRelease {
+  void operator()(node* t) const noexcept { releaseTree(t); }
+};
+using Tree = std::unique_ptr<node, TreeRelease>;
 
 #endif  // TREE_TRAVERSAL_TREE_H

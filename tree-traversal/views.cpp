@@ -1,3 +1,5 @@
+// The views of a tree besides the walks: the infix form, the picture, the
+// outline and the Graphviz graph.
 #include "tree-traversal/views.h"
 
 #include <langinfo.h>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tree-traversal/stream_access.h"
+#include "tree-traversal/output.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 

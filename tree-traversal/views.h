@@ -1,6 +1,8 @@
 #ifndef TREE_TRAVERSAL_VIEWS_H
 #define TREE_TRAVERSAL_VIEWS_H
 
+// The views of a tree besides the walks: infix, a picture, an outline and a
+// Graphviz graph.
 #include <iosfwd>
 
 #include "tree-traversal/tree.h"

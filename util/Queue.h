@@ -1,6 +1,7 @@
 #ifndef UTIL_QUEUE_H
 #define UTIL_QUEUE_H
 
+// Queue: the linked first-in-first-out container.
 #include <memory>
 #include <stdexcept>
 

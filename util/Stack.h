@@ -1,6 +1,8 @@
 #ifndef UTIL_STACK_H
 #define UTIL_STACK_H
 
+// Stack: the linked last-in-first-out container that every walk and
+// builder works on.
 #include <memory>
 #include <stdexcept>
 

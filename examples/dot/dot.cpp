@@ -8,12 +8,11 @@
 
 #include <exception>
 #include <iostream>
-#include <memory>
 
 int main() {
   try {
     // The tree is ours: released however the writing ends.
-    const std::unique_ptr<node, void (*)(node*) noexcept> tree(buildTree(std::cin), releaseTree);
+    const Tree tree(buildTree(std::cin));
     writeDot(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';

@@ -1,6 +1,6 @@
 // Lists the parse tree of the postfix expression on standard input in
-// preorder: each node before its left subtree, then its right subtree. It
-// is the walk that tree-traversal itself does not offer.
+// preorder: each node before its left subtree, then its right subtree, as
+// tree-walk --pre does, through the installed libraries.
 //
 //   $ printf 'ab+c*\n' | preorder
 //    *  +  a  b  c
@@ -10,12 +10,11 @@
 
 #include <exception>
 #include <iostream>
-#include <memory>
 
 int main() {
   try {
     // The tree is ours: released however the walk ends.
-    const std::unique_ptr<node, void (*)(node*) noexcept> tree(buildTree(std::cin), releaseTree);
+    const Tree tree(buildTree(std::cin));
     traversePreorder(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';

@@ -5,11 +5,10 @@
 
 #include <exception>
 #include <iostream>
-#include <memory>
 
 int main() {
   try {
-    const std::unique_ptr<node, void (*)(node*) noexcept> tree(buildTree(std::cin), releaseTree);
+    const Tree tree(buildTree(std::cin));
     writeInfix(tree.get(), std::cout);
     traversePostorder(tree.get(), std::cout);
   } catch (const std::exception& e) {

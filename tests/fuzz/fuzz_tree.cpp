@@ -70,10 +70,7 @@ std::size_t failurePoint(const std::string& bytes, std::size_t listing) {
 
 // Walks the tree into an output that fails after `budget` bytes of the
 // listing, or on the flush when it takes the whole listing.
-void walkIntoFailingOutput(void (*walk)(node*, std::ostream&),
-                           node* root,
-                           const std::string& listing,
-                           std::size_t budget) {
+void walkIntoFailingOutput(View walk, node* root, const std::string& listing, std::size_t budget) {
   const alloc::Mark before = alloc::mark();
   {
     const bool onFlush = budget == listing.size();
@@ -95,13 +92,7 @@ void walkIntoFailingOutput(void (*walk)(node*, std::ostream&),
   require(alloc::liveSince(before) == 0, "no list cell outlives a failed write");
 }
 
-std::string shown(void (*walk)(node*, std::ostream&), node* root) {
-  std::ostringstream out;
-  walk(root, out);
-  return out.str();
-}
-
-std::string shown(void (*view)(const node*, std::ostream&), const node* root) {
+std::string shown(View view, const node* root) {
   std::ostringstream out;
   view(root, out);
   return out.str();
@@ -122,14 +113,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // The level-order listing as a plain queue of nodes makes it.
-std::string levelsOf(node* root) {
+std::string levelsOf(const node* root) {
   std::string nodes;
-  std::deque<node*> queue{root};
+  std::deque<const node*> queue{root};
   while (!queue.empty()) {
-    node* const t = queue.front();
+    const node* const t = queue.front();
     queue.pop_front();
     nodes += t->info;
-    for (node* const child : {t->l, t->r}) {
+    for (const node* const child : {t->l, t->r}) {
       if (child != s_z) {
         queue.push_back(child);
       }
@@ -147,7 +138,7 @@ std::string unframed(const std::string& listing) {
   return nodes;
 }
 
-void checkViews(node* root) {
+void checkViews(const node* root) {
   const std::string inorder = shown(traverseInorder, root);
   const std::string nodes = unframed(inorder);
 
@@ -237,8 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(support::postorderOf(rebuilt) == postorder, "the rebuilt tree lists the same");
     releaseTree(rebuilt);
     const std::size_t budget = failurePoint(bytes, postorder.size());
-    walkIntoFailingOutput(&traversePostorder, root, postorder, budget);
-    walkIntoFailingOutput(&traversePreorder, root, preorder, budget);
+    walkIntoFailingOutput(traversePostorder, root, postorder, budget);
+    walkIntoFailingOutput(traversePreorder, root, preorder, budget);
     checkViews(root);
   }
   releaseTree(root);

@@ -1,0 +1,241 @@
+// What every writer of a tree promises, the walks and the views alike, as
+// one table of writers: a refused byte or flush stops it there with one
+// error and leaves nothing behind, a stream that has failed already is
+// offered nothing, the caller's errno is kept, the empty tree has its own
+// output, and no depth is too deep.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <ios>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+#include "alloc_counter.h"
+#include "shapes.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
+#include "tree_support.h"
+
+namespace {
+
+using support::buildFrom;
+using support::FailingOutput;
+
+struct WriterCase {
+  const char* name;
+  View write;
+  void (*toStdout)(const node*);  // the form on std::cout, for the walks
+  std::string empty;              // what it writes of the empty tree
+  std::size_t deepest;            // the operators of the chains that it is shown
+};
+
+void PrintTo(const WriterCase& w, std::ostream* os) { *os << w.name; }
+
+const WriterCase kWriters[] = {
+    {"Post", traversePostorder, traversePostorder, "\n", 100000},
+    {"Pre", traversePreorder, traversePreorder, "\n", 100000},
+    {"In", traverseInorder, traverseInorder, "\n", 100000},
+    {"Level", traverseLevelorder, traverseLevelorder, "\n", 100000},
+    {"Infix", writeInfix, nullptr, "\n", 100000},
+    // The pictures are as wide as the tree is deep, so they get chains of a
+    // thousand operators, which still no recursion of that depth fits.
+    {"Draw", drawTree, nullptr, "", 1000},
+    {"Outline", writeOutline, nullptr, "", 1000},
+    {"Dot",
+     writeDot,
+     nullptr,
+     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n}\n",
+     100000},
+};
+
+std::string shown(const WriterCase& w, const node* t) {
+  std::ostringstream out;
+  w.write(t, out);
+  return out.str();
+}
+
+class Writer : public testing::TestWithParam<WriterCase> {
+ protected:
+  void SetUp() override {
+    root_ = buildFrom("ab+cd+*");
+    full_ = shown(GetParam(), root_);
+  }
+  void TearDown() override { releaseTree(root_); }
+
+  // The error that writing the tree of ab+cd+* into `out` ends with, noting
+  // whether anything that the writer made outlived it.
+  std::string errorOf(std::ostream& out) {
+    std::string error;
+    error.reserve(100);  // so that keeping the message allocates nothing
+    const alloc::Mark before = alloc::mark();
+    try {
+      GetParam().write(root_, out);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const StreamError& e) {
+      error = e.what();
+    }
+    left_ = alloc::liveSince(before);
+    return error;
+  }
+
+  node* root_ = nullptr;
+  std::string full_;
+  long left_ = 0;
+};
+
+TEST_P(Writer, StopsAtAnyByte) {
+  for (std::size_t budget = 0; budget < full_.size(); ++budget) {
+    SCOPED_TRACE(testing::Message() << "fails after " << budget << " bytes");
+    FailingOutput failing(budget, FailingOutput::Fails::kWrite);
+    std::ostream out(&failing);
+    EXPECT_EQ(errorOf(out), "Cannot write output: No space left on device.");
+    EXPECT_EQ(failing.taken(), full_.substr(0, budget));
+    EXPECT_TRUE(out.bad()) << "a flush would try the stream again";
+    EXPECT_EQ(left_, 0) << "something the writer made outlived it";
+    // The stream stays failed: writing into it again offers it nothing.
+    EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
+    EXPECT_EQ(failing.handedAfterFailure(), 0U);
+  }
+}
+
+TEST_P(Writer, FailsOnTheFlush) {
+  FailingOutput failing(0, FailingOutput::Fails::kFlush);
+  std::ostream out(&failing);
+  EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
+  EXPECT_EQ(failing.taken(), full_);
+  EXPECT_TRUE(out.bad());
+  EXPECT_EQ(left_, 0);
+}
+
+// The walks have forms on std::cout, whose failures name it.
+class Walk : public Writer {};
+
+TEST_P(Walk, NamesStdout) {
+  FailingOutput failing(4, FailingOutput::Fails::kWrite);
+  std::string error;
+  bool markedBad = false;
+  support::redirect(std::cout, failing, [&] {
+    try {
+      GetParam().toStdout(root_);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    markedBad = std::cout.bad();
+  });
+  EXPECT_EQ(error, "Cannot write standard output: No space left on device.");
+  EXPECT_TRUE(markedBad) << "the flush at exit would try the stream again";
+}
+
+TEST_P(Writer, RefusesABadStream) {
+  FailingOutput failing(100, FailingOutput::Fails::kWrite);
+  std::ostream out(&failing);
+  out.setstate(std::ios_base::badbit);
+  EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
+  EXPECT_EQ(failing.offered(), 0U);
+  EXPECT_EQ(left_, 0);
+}
+
+TEST_P(Writer, NoErrnoIsEIO) {
+  for (const auto fails : {FailingOutput::Fails::kWrite, FailingOutput::Fails::kFlush}) {
+    FailingOutput failing(4, fails, FailingOutput::Errno::kUntouched);
+    std::ostream out(&failing);
+    errno = ENOENT;  // left over from some earlier call
+    EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
+  }
+}
+
+// A failed write may leave errno set; what it reports is the failure's own,
+// and a write that succeeds leaves errno as the caller had it, however many
+// system calls it made meanwhile.
+TEST_P(Writer, KeepsErrno) {
+  {
+    FailingOutput failing(2, FailingOutput::Fails::kWrite);
+    std::ostream out(&failing);
+    errno = EDOM;
+    try {
+      GetParam().write(root_, out);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const StreamError& e) {
+      EXPECT_EQ(e.code().value(), ENOSPC);
+    }
+  }
+  support::Discarded out;
+  errno = ERANGE;
+  GetParam().write(root_, out);
+  EXPECT_EQ(errno, ERANGE);
+}
+
+// A buffer that throws from its first write: a stream failure with a system
+// error, as a file's buffer may throw, or anything else.
+class ThrowingBuffer : public std::streambuf {
+ public:
+  explicit ThrowingBuffer(int err) : err_(err) {}
+
+ protected:
+  int_type overflow(int_type /*c*/) override {
+    if (err_ != 0) {
+      throw std::ios_base::failure("failed", std::error_code(err_, std::system_category()));
+    }
+    throw std::logic_error("the buffer's own");
+  }
+
+ private:
+  int err_;
+};
+
+TEST_P(Writer, TakesABuffersThrow) {
+  for (const int err : {ENOSPC, 0}) {
+    SCOPED_TRACE(err == 0 ? "anything else" : "a system error");
+    ThrowingBuffer buffer(err);
+    std::ostream out(&buffer);
+    std::string error;
+    try {
+      GetParam().write(root_, out);
+      ADD_FAILURE() << "nothing was thrown";
+    } catch (const StreamError& e) {
+      EXPECT_EQ(e.code().value(), err);
+      error = e.what();
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(err, 0) << "a stream failure was passed on as it was";
+      error = e.what();
+    }
+    EXPECT_EQ(error,
+              err == 0 ? "the buffer's own" : "Cannot write output: No space left on device.");
+    EXPECT_TRUE(out.bad());
+  }
+}
+
+TEST_P(Writer, ShowsTheEmptyTree) {
+  support::ensureSentinel();
+  EXPECT_EQ(shown(GetParam(), nullptr), GetParam().empty);
+  EXPECT_EQ(shown(GetParam(), s_z), GetParam().empty);
+}
+
+TEST_P(Writer, HasNoDepthLimit) {
+  const std::size_t operators = GetParam().deepest;
+  for (const std::string& input : {shapes::leftChain(operators), shapes::rightChain(operators)}) {
+    const Tree tree(buildFrom(input));
+    const node* const root = tree.get();
+    support::onSmallStack(std::size_t{64} << 10, [root] {
+      // Off the stack: the buffer alone would fill it.
+      const auto out = std::make_unique<support::Discarded>();
+      GetParam().write(root, *out);
+    });
+  }
+}
+
+std::string nameOf(const testing::TestParamInfo<WriterCase>& p) { return p.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(, Writer, testing::ValuesIn(kWriters), nameOf);
+// The walks come first in the table.
+INSTANTIATE_TEST_SUITE_P(, Walk, testing::ValuesIn(kWriters, kWriters + 4), nameOf);
+
+}  // namespace

@@ -1,0 +1,71 @@
+#ifndef TREE_TRAVERSAL_OUTPUT_H
+#define TREE_TRAVERSAL_OUTPUT_H
+
+// What every writer of a tree shares: the checked writer into a stream's
+// buffer and the test for the empty tree. Internal to the libraries: never
+// installed.
+#include <iostream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "tree-traversal/stream_access.h"
+#include "tree-traversal/tree.h"
+
+namespace tree_traversal {
+
+// A null root or the sentinel: the tree with no nodes.
+inline bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
+
+// Writes straight into a stream's buffer: no per-character stream
+// bookkeeping, only the check that each byte was taken. A stream that is bad
+// already is offered nothing.
+class Output {
+ public:
+  explicit Output(std::ostream& out)
+      : access_(out,
+                std::cout,
+                "Cannot write standard output",
+                "Cannot write output",
+                std::ios_base::badbit) {}
+
+  void put(char c) {
+    using traits = std::char_traits<char>;
+    if (traits::eq_int_type(access_.call([c](std::streambuf& b) { return b.sputc(c); }),
+                            traits::eof())) {
+      access_.failLastCall();
+    }
+  }
+
+  void put(const std::string& s) {
+    for (const char c : s) {
+      put(c);
+    }
+  }
+
+  // A node as the listings show it: a space, its character, a space.
+  void framed(const node* t) {
+    put(' ');
+    put(t->info);
+    put(' ');
+  }
+
+  void flush() {
+    if (access_.call([](std::streambuf& b) { return b.pubsync(); }) == -1) {
+      access_.failLastCall();
+    }
+  }
+
+  // A newline, then a flush.
+  void endLine() {
+    put('\n');
+    flush();
+  }
+
+ private:
+  BufferAccess access_;
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_OUTPUT_H
