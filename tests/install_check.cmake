@@ -36,7 +36,9 @@ function(files_of libdir program dev)
     share/doc/tree-traversal/copyright
     PARENT_SCOPE)
   set(${dev}
+    include/tree-traversal/diagnosis.h
     include/tree-traversal/errors.h
+    include/tree-traversal/readers.h
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h
     include/tree-traversal/views.h

@@ -6,23 +6,49 @@
 // is a standard exception as well, so that a caller may catch it by the
 // standard type alone; each copies without throwing.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-// Where and why an input is not one postfix expression. buildTree throws it
-// as one of the two types below, so that a caller may catch it by this type
-// or by the standard type that it is as well.
+// A place in an input: a byte's offset among the bytes read, its line and
+// its column, each counted from 1. Columns count bytes, as compilers count
+// them, and a newline ends its line.
+struct Place {
+  std::uint64_t offset;
+  std::uint64_t line;
+  std::uint64_t column;
+};
+
+// Where and why an input is not one expression. The readers throw it as one
+// of the three types below, so that a caller may catch it by this type or
+// by the standard type that it is as well.
 class ExpressionError {
  public:
   enum class Kind {
+    // Postfix (buildTree), and prefix at the end of the input.
     kTooFewOperands,    // an operator found fewer than two operands
     kNothingToBuild,    // the input held nothing but spaces and newlines
     kOperandsLeftOver,  // more than one tree remained at the end
+    // Infix (buildTreeFromInfix).
+    kOperandMissing,       // an operator or ')' came, or the input ended, where an operand was due
+    kOperatorMissing,      // an operand or '(' came straight after an operand or ')'
+    kUnclosedParenthesis,  // a '(' was never closed
+    kUnopenedParenthesis,  // a ')' closed no '('
+    // Prefix (buildTreeFromPrefix).
+    kTrailingInput,  // a byte came after a complete expression
   };
 
+  // The fault at `place`; for a fault at the end, the place just after the
+  // last byte that made a node (1:1 when there was none).
+  ExpressionError(
+      Kind kind, std::uint64_t offset, Place place, char byte, std::uint64_t count) noexcept
+      : kind_(kind), offset_(offset), place_(place), byte_(byte), count_(count) {}
+  // The same, on line 1 at column `offset`.
   ExpressionError(Kind kind, std::uint64_t offset, char byte, std::uint64_t count) noexcept
-      : kind_(kind), offset_(offset), byte_(byte), count_(count) {}
+      : ExpressionError(kind, offset, Place{offset, 1, offset}, byte, count) {}
   virtual ~ExpressionError() = default;
   ExpressionError(const ExpressionError&) = default;
   ExpressionError& operator=(const ExpressionError&) = default;
@@ -31,43 +57,95 @@ class ExpressionError {
 
   Kind kind() const noexcept { return kind_; }
 
-  // For kTooFewOperands, the operator's 1-based offset among the bytes read;
-  // otherwise the number of bytes read in all.
+  // The 1-based offset among the bytes read of the byte at fault; for a
+  // fault at the end (kNothingToBuild, kOperandsLeftOver, and the others
+  // where the input ended too soon), the number of bytes read in all.
   std::uint64_t offset() const noexcept { return offset_; }
 
-  // For kTooFewOperands, the operator ('+' or '*'); otherwise '\0'.
+  // Where the fault is shown: the byte at fault, or for a fault at the end
+  // the place just after the last byte that made a node.
+  Place place() const noexcept { return place_; }
+  std::uint64_t line() const noexcept { return place_.line; }
+  std::uint64_t column() const noexcept { return place_.column; }
+
+  // The byte at fault: the operator short of operands, the byte that came
+  // where another was due, or the parenthesis; '\0' at the end.
   char byte() const noexcept { return byte_; }
 
   // For kTooFewOperands, the operands that the operator found (0 or 1); for
   // kOperandsLeftOver, the trees that remained (2 or more); otherwise 0.
   std::uint64_t count() const noexcept { return count_; }
 
+  // For kOperandsLeftOver, the first trees that remained, left to right, at
+  // most five, each as writeInfix writes it, shortened in the middle to
+  // 20 bytes, "...", and 20 when longer; otherwise none.
+  const std::vector<std::string>& remaining() const noexcept {
+    static const std::vector<std::string> none;
+    return remaining_ != nullptr ? *remaining_ : none;
+  }
+
   // The message, as the standard type has it.
   virtual const char* what() const noexcept = 0;
+
+ protected:
+  void setRemaining(std::shared_ptr<const std::vector<std::string>> trees) noexcept {
+    remaining_ = std::move(trees);
+  }
 
  private:
   Kind kind_;
   std::uint64_t offset_;
+  Place place_;
   char byte_;
   std::uint64_t count_;
+  // Shared, so that copying the error cannot throw.
+  std::shared_ptr<const std::vector<std::string>> remaining_;
 };
 
-// Too few operands, or nothing to build: "Pop from an empty stack.".
+// Too few operands, or nothing to build ("Pop from an empty stack."), or an
+// operand missing in infix ("Operand missing.").
 class MissingOperands : public std::underflow_error, public ExpressionError {
  public:
+  MissingOperands(Kind kind, std::uint64_t offset, Place place, char byte, std::uint64_t found)
+      : std::underflow_error(kind == Kind::kOperandMissing ? "Operand missing."
+                                                           : "Pop from an empty stack."),
+        ExpressionError(kind, offset, place, byte, found) {}
   MissingOperands(Kind kind, std::uint64_t offset, char byte, std::uint64_t found)
-      : std::underflow_error("Pop from an empty stack."),
-        ExpressionError(kind, offset, byte, found) {}
+      : MissingOperands(kind, offset, Place{offset, 1, offset}, byte, found) {}
   const char* what() const noexcept override { return std::underflow_error::what(); }
 };
 
-// Operands left beside the finished tree: "Operands left over at end of
-// input.".
+// More than the expression: operands left beside the finished tree
+// ("Operands left over at end of input."), an operator missing between
+// two operands in infix ("Operator missing."), or bytes after a complete
+// prefix expression ("Input after a complete expression.").
 class OperandsLeftOver : public std::runtime_error, public ExpressionError {
  public:
+  OperandsLeftOver(Kind kind,
+                   std::uint64_t offset,
+                   Place place,
+                   char byte,
+                   std::uint64_t count,
+                   std::shared_ptr<const std::vector<std::string>> remaining = nullptr)
+      : std::runtime_error(kind == Kind::kOperatorMissing ? "Operator missing."
+                           : kind == Kind::kTrailingInput ? "Input after a complete expression."
+                                                          : "Operands left over at end of input."),
+        ExpressionError(kind, offset, place, byte, count) {
+    setRemaining(std::move(remaining));
+  }
   OperandsLeftOver(std::uint64_t offset, std::uint64_t trees)
-      : std::runtime_error("Operands left over at end of input."),
-        ExpressionError(Kind::kOperandsLeftOver, offset, '\0', trees) {}
+      : OperandsLeftOver(Kind::kOperandsLeftOver, offset, Place{offset, 1, offset}, '\0', trees) {}
+  const char* what() const noexcept override { return std::runtime_error::what(); }
+};
+
+// A parenthesis without its partner in infix: "Unclosed parenthesis." or
+// "Unopened parenthesis.".
+class UnmatchedParenthesis : public std::runtime_error, public ExpressionError {
+ public:
+  UnmatchedParenthesis(Kind kind, std::uint64_t offset, Place place)
+      : std::runtime_error(kind == Kind::kUnclosedParenthesis ? "Unclosed parenthesis."
+                                                              : "Unopened parenthesis."),
+        ExpressionError(kind, offset, place, kind == Kind::kUnclosedParenthesis ? '(' : ')', 0) {}
   const char* what() const noexcept override { return std::runtime_error::what(); }
 };
 

@@ -1,6 +1,7 @@
-// The walks, and the program's main. The libraries compile this file without
-// main (TREE_TRAVERSAL_NO_MAIN), the program with main alone
-// (TREE_TRAVERSAL_MAIN_ONLY), linking the walks from the library.
+// The walks, the notations written from them (writePostfix, writePrefix), and
+// the program's main. The libraries compile this file without main
+// (TREE_TRAVERSAL_NO_MAIN), the program with main alone (TREE_TRAVERSAL_MAIN_ONLY),
+// linking the walks from the library.
 #if defined(TREE_TRAVERSAL_NO_MAIN) && defined(TREE_TRAVERSAL_MAIN_ONLY)
 #error "TREE_TRAVERSAL_NO_MAIN and TREE_TRAVERSAL_MAIN_ONLY together leave nothing to compile"
 #endif
@@ -25,6 +26,7 @@
 #include <ostream>
 
 #include "tree-traversal/output.h"
+#include "tree-traversal/views.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 
@@ -40,14 +42,21 @@ void visit(const node* t, std::ostream& out) {
 
 void visit(const node* t) { visit(t, std::cout); }
 
+namespace {
+
+// How a walk writes a node: framed, as the listings show it, or bare, as
+// the notations write it.
+void framedNode(Output& o, const node* t) { o.framed(t); }
+void bareNode(Output& o, const node* t) { o.put(t->info); }
+using NodeWriter = void (*)(Output&, const node*);
+
 // The work stack stands in for the call stack. Above each parent whose
 // subtrees are still being walked lies the marker s_z, and above the marker
 // the parent's right child while it waits its turn. Popping a marker means
 // the node beneath it is due.
-void traversePostorder(const node* t, std::ostream& out) {
-  Output o(out);
+template <NodeWriter put>
+void postorder(const node* t, Output& o) {
   if (isEmpty(t)) {
-    o.endLine();
     return;
   }
   Stack<const node*> work(50);
@@ -68,33 +77,30 @@ void traversePostorder(const node* t, std::ostream& out) {
     }
     // A leaf: write it and take what waits above the nearest marker.
     if (t->l == s_z && t != s_z && t->r == s_z) {
-      o.framed(t);
+      put(o, t);
       if (work.empty() == 0) {
         t = work.pop();
       }
     }
     // A marker: the parent beneath it has both subtrees written.
     if (t == s_z) {
-      o.framed(work.pop());
+      put(o, work.pop());
       if (work.empty() == 0) {
         t = work.pop();
       }
     }
   } while (work.empty() == 0);
-  o.endLine();
 }
 
-void traversePostorder(const node* t) { traversePostorder(t, std::cout); }
-
-void traversePreorder(const node* t, std::ostream& out) {
-  Output o(out);
+template <NodeWriter put>
+void preorder(const node* t, Output& o) {
   Stack<const node*> work(50);
   if (!isEmpty(t)) {
     work.push(t);
   }
   while (work.empty() == 0) {
     t = work.pop();
-    o.framed(t);
+    put(o, t);
     // The right child goes on first so that the left one comes off first.
     if (t->r != s_z) {
       work.push(t->r);
@@ -103,10 +109,37 @@ void traversePreorder(const node* t, std::ostream& out) {
       work.push(t->l);
     }
   }
+}
+
+}  // namespace
+
+void traversePostorder(const node* t, std::ostream& out) {
+  Output o(out);
+  postorder<framedNode>(t, o);
+  o.endLine();
+}
+
+void traversePostorder(const node* t) { traversePostorder(t, std::cout); }
+
+void traversePreorder(const node* t, std::ostream& out) {
+  Output o(out);
+  preorder<framedNode>(t, o);
   o.endLine();
 }
 
 void traversePreorder(const node* t) { traversePreorder(t, std::cout); }
+
+void writePostfix(const node* t, std::ostream& out) {
+  Output o(out);
+  postorder<bareNode>(t, o);
+  o.endLine();
+}
+
+void writePrefix(const node* t, std::ostream& out) {
+  Output o(out);
+  preorder<bareNode>(t, o);
+  o.endLine();
+}
 
 // Down the left spine, stacking each node on the way; the node on top is the
 // leftmost not yet written, and after it comes its right subtree.

@@ -2,88 +2,28 @@
 // of a built tree.
 #include "tree-traversal/tree.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <ios>
 #include <iostream>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
-#include <system_error>
+#include <vector>
 
-#include "tree-traversal/stream_access.h"
+#include "tree-traversal/abridged.h"
+#include "tree-traversal/infix_form.h"
+#include "tree-traversal/reader_input.h"
 #include "util/Stack.h"
-
-#if defined(__GLIBCXX__)
-#include <ext/stdio_sync_filebuf.h>
-#endif
 
 node* s_z = nullptr;
 
-namespace {
+namespace tree_traversal {
 
-using traits = std::char_traits<char>;
-
-// The C stream under a buffer that reads through C stdio, as std::cin's does
-// while it is synchronised with it, or null. Such a buffer reports a failed
-// read as the end of the input; only the C stream's error flag tells them
-// apart.
-std::FILE* stdioFileOf(std::streambuf* buf) {
-#if defined(__GLIBCXX__)
-  if (auto* const sync = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(buf)) {
-    return sync->file();
-  }
-#endif
-  static_cast<void>(buf);
-  return nullptr;
-}
-
-// Reads a stream one byte at a time straight from its buffer, counting the
-// bytes, and never takes a failed read for the end of the input.
-class Input {
- public:
-  explicit Input(std::istream& in)
-      : access_(in,
-                std::cin,
-                "Cannot read standard input",
-                "Cannot read input",
-                std::ios_base::badbit | std::ios_base::failbit),
-        file_(stdioFileOf(in.rdbuf())) {
-    if (file_ != nullptr && std::ferror(file_) != 0) {
-      access_.fail(0);
-    }
-  }
-
-  // The next byte, or eof at the end of the input, which sets the stream's
-  // eofbit.
-  int next() {
-    const int ch = access_.call([](std::streambuf& b) { return b.sbumpc(); });
-    if (traits::eq_int_type(ch, traits::eof())) {
-      if (file_ != nullptr && std::ferror(file_) != 0) {
-        access_.failLastCall();
-      }
-      tree_traversal::setQuietly(access_.stream(), std::ios_base::eofbit);
-    } else {
-      ++read_;
-    }
-    return ch;
-  }
-
-  // Bytes read so far.
-  std::uint64_t read() const { return read_; }
-
- private:
-  tree_traversal::BufferAccess access_;
-  std::FILE* const file_;
-  std::uint64_t read_ = 0;
-};
-
-bool isOperator(char c) { return c == '+' || c == '*'; }
-
-// Makes the sentinel the first time that any thread asks, and only then;
-// a thread that asks meanwhile waits for it. A failed allocation leaves it
-// to the next call.
+// Made the first time that any thread asks, and only then; a thread that
+// asks meanwhile waits for it. A failed allocation leaves it to the next
+// call.
 void makeSentinel() {
   static const bool made = [] {
     node* const z = new node{'\0', nullptr, nullptr};
@@ -95,16 +35,49 @@ void makeSentinel() {
   static_cast<void>(made);
 }
 
+std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
+                                                            std::uint64_t trees) {
+  auto shown = std::make_shared<std::vector<std::string>>(
+      static_cast<std::size_t>(std::min<std::uint64_t>(trees, kRemainingShown)));
+  // They come off right to left.
+  for (std::uint64_t index = trees; index-- > 0;) {
+    node* const t = pending.pop();
+    if (index < kRemainingShown) {
+      try {
+        Abridged text(kRemainingHead, kRemainingTail);
+        writeInfixTo(t, text);
+        (*shown)[static_cast<std::size_t>(index)] = text.text();
+      } catch (...) {
+        releaseTree(t);
+        throw;
+      }
+    }
+    releaseTree(t);
+  }
+  return shown;
+}
+
+}  // namespace tree_traversal
+
+namespace {
+
+using traits = std::char_traits<char>;
 using Kind = ExpressionError::Kind;
+using tree_traversal::ReaderInput;
+
+bool isOperator(char c) { return c == '+' || c == '*'; }
 
 }  // namespace
 
 node* buildTree(std::istream& in) {
-  Input input(in);
-  // The subtrees built so far, the newest on top. They are this call's until
-  // one of them is returned, so every way out but the return releases them.
+  ReaderInput input(in);
+  // The subtrees built so far, the newest on top, and how many. They are
+  // this call's until one of them is returned, so every way out but the
+  // return releases them.
   Stack<node*> pending(50);
-  makeSentinel();
+  std::uint64_t trees = 0;
+  tree_traversal::makeSentinel();
+  Place end{0, 1, 1};  // just after the last byte that made a node
 
   try {
     for (int ch = input.next(); ch != traits::eof(); ch = input.next()) {
@@ -112,18 +85,20 @@ node* buildTree(std::istream& in) {
       if (c == ' ' || c == '\n') {
         continue;
       }
+      const Place at = input.last();
+      end = ReaderInput::after(at);
       node* const x = new node{c, s_z, s_z};
       try {
         if (isOperator(c)) {
           // Operands come off in reverse: the second one is on top.
-          if (pending.empty() != 0) {
-            throw MissingOperands(Kind::kTooFewOperands, input.read(), c, 0);
+          if (trees < 2) {
+            throw MissingOperands(Kind::kTooFewOperands, at.offset, at, c, trees);
           }
           x->r = pending.pop();
-          if (pending.empty() != 0) {
-            throw MissingOperands(Kind::kTooFewOperands, input.read(), c, 1);
-          }
           x->l = pending.pop();
+          --trees;
+        } else {
+          ++trees;
         }
         pending.push(x);
       } catch (...) {
@@ -131,19 +106,19 @@ node* buildTree(std::istream& in) {
         throw;
       }
     }
-    if (pending.empty() != 0) {
-      throw MissingOperands(Kind::kNothingToBuild, input.read(), '\0', 0);
+    if (trees == 0) {
+      throw MissingOperands(
+          Kind::kNothingToBuild, input.read(), Place{input.read(), 1, 1}, '\0', 0);
     }
-    node* const root = pending.pop();
-    if (pending.empty() == 0) {
-      std::uint64_t trees = 1;
-      for (; pending.empty() == 0; ++trees) {
-        releaseTree(pending.pop());
-      }
-      releaseTree(root);
-      throw OperandsLeftOver(input.read(), trees);
+    if (trees > 1) {
+      throw OperandsLeftOver(Kind::kOperandsLeftOver,
+                             input.read(),
+                             end,
+                             '\0',
+                             trees,
+                             tree_traversal::remainingOf(pending, trees));
     }
-    return root;
+    return pending.pop();
   } catch (...) {
     while (pending.empty() == 0) {
       releaseTree(pending.pop());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tree-traversal/infix_form.h"
 #include "tree-traversal/output.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
@@ -19,78 +20,14 @@ using tree_traversal::Output;
 
 namespace {
 
-bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
-
-// How tightly a node binds its operands: a leaf tightest of all.
-int precedence(const node* t) {
-  if (isLeaf(t)) {
-    return 3;
-  }
-  return t->info == '*' ? 2 : 1;
-}
-
 // A byte as the picture and the outline draw it: one printable character.
 char shown(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
 
-// Whether an operator's operand is written in parentheses: the left one
-// where it binds less tightly, the right one also where it binds as
-// tightly, since both operators group from the left.
-bool leftInParentheses(const node* t) { return precedence(t->l) < precedence(t); }
-bool rightInParentheses(const node* t) { return precedence(t->r) <= precedence(t); }
-
 }  // namespace
 
-// An in-order walk. The work stack holds each operator whose left operand
-// is being written, and the marker s_z for the ')' that closes a right
-// operand in parentheses; a left operand's ')' is written by its operator
-// as it comes off.
 void writeInfix(const node* t, std::ostream& out) {
   Output o(out);
-  Stack<const node*> work(50);
-  // Writes x's subtree down its left spine, leaving each operator on the
-  // stack; a node without a left operand goes straight on to its right.
-  const auto descend = [&o, &work](const node* x) {
-    for (;;) {
-      if (x->l != s_z) {
-        work.push(x);
-        if (leftInParentheses(x)) {
-          o.put('(');
-        }
-        x = x->l;
-        continue;
-      }
-      o.put(x->info);
-      if (x->r == s_z) {
-        return;
-      }
-      if (rightInParentheses(x)) {
-        o.put('(');
-        work.push(s_z);
-      }
-      x = x->r;
-    }
-  };
-  if (!isEmpty(t)) {
-    descend(t);
-  }
-  while (work.empty() == 0) {
-    const node* const x = work.pop();
-    if (x == s_z) {
-      o.put(')');
-      continue;
-    }
-    if (leftInParentheses(x)) {
-      o.put(')');
-    }
-    o.put(x->info);
-    if (x->r != s_z) {
-      if (rightInParentheses(x)) {
-        o.put('(');
-        work.push(s_z);
-      }
-      descend(x->r);
-    }
-  }
+  tree_traversal::writeInfixTo(t, o);
   o.endLine();
 }
 

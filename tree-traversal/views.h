@@ -1,8 +1,8 @@
 #ifndef TREE_TRAVERSAL_VIEWS_H
 #define TREE_TRAVERSAL_VIEWS_H
 
-// The views of a tree besides the walks: infix, a picture, an outline and a
-// Graphviz graph.
+// The views of a tree besides the walks: the expression in each notation, a
+// picture, an outline and a Graphviz graph.
 #include <iosfwd>
 
 #include "tree-traversal/tree.h"
@@ -15,13 +15,21 @@
 // and `out` left bad; and leaves errno as it found it when it succeeds.
 // Several threads may show one tree at once.
 
+// The expression in postfix, and in prefix, on one line, without spaces:
+// the postorder and the preorder listings without their frames. For ab+c*,
+// "ab+c*" and "*+abc". buildTree and buildTreeFromPrefix (readers.h) read
+// them back as the same tree. The empty tree writes the newline alone.
+void writePostfix(const node* t, std::ostream& out);
+void writePrefix(const node* t, std::ostream& out);
+
 // The expression in infix on one line, without spaces, with the fewest
 // parentheses that give back exactly this tree: '*' binds tighter than '+',
 // and both group from the left, so an operator's operand is parenthesised
 // when it binds less tightly, and a right operand also when it binds as
 // tightly. ab+c* is (a+b)*c, abc+* is a*(b+c), ab+c+ is a+b+c and abc++ is
 // a+(b+c). Every byte is written as it is. Linear in the tree. The empty
-// tree writes the newline alone.
+// tree writes the newline alone. Where no operand is a parenthesis,
+// buildTreeFromInfix (readers.h) reads it back as the same tree.
 void writeInfix(const node* t, std::ostream& out);
 
 // The tree as a picture, as a person draws it: the root on the first line,

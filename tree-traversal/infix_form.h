@@ -1,0 +1,85 @@
+#ifndef TREE_TRAVERSAL_INFIX_FORM_H
+#define TREE_TRAVERSAL_INFIX_FORM_H
+
+// The infix form of a tree, written into any sink that takes a byte at a
+// time: the view writes it to a stream, the errors and the traces keep a
+// shortened copy. Internal to the libraries: never installed.
+#include "tree-traversal/tree.h"
+#include "util/Stack.h"
+
+namespace tree_traversal {
+
+inline bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
+
+// How tightly a node binds its operands: a leaf tightest of all.
+inline int precedence(const node* t) {
+  if (isLeaf(t)) {
+    return 3;
+  }
+  return t->info == '*' ? 2 : 1;
+}
+
+// Whether an operator's operand is written in parentheses: the left one
+// where it binds less tightly, the right one also where it binds as
+// tightly, since both operators group from the left.
+inline bool leftInParentheses(const node* t) { return precedence(t->l) < precedence(t); }
+inline bool rightInParentheses(const node* t) { return precedence(t->r) <= precedence(t); }
+
+// An in-order walk, with the fewest parentheses that give back exactly
+// this tree. The work stack holds each operator whose left operand is
+// being written, and the marker s_z for the ')' that closes a right
+// operand in parentheses; a left operand's ')' is written by its operator
+// as it comes off. Writes nothing for the empty tree.
+template <class Sink>
+void writeInfixTo(const node* t, Sink& out) {
+  if (t == nullptr || t == s_z) {
+    return;
+  }
+  Stack<const node*> work(50);
+  // Writes x's subtree down its left spine, leaving each operator on the
+  // stack; a node without a left operand goes straight on to its right.
+  const auto descend = [&out, &work](const node* x) {
+    for (;;) {
+      if (x->l != s_z) {
+        work.push(x);
+        if (leftInParentheses(x)) {
+          out.put('(');
+        }
+        x = x->l;
+        continue;
+      }
+      out.put(x->info);
+      if (x->r == s_z) {
+        return;
+      }
+      if (rightInParentheses(x)) {
+        out.put('(');
+        work.push(s_z);
+      }
+      x = x->r;
+    }
+  };
+  descend(t);
+  while (work.empty() == 0) {
+    const node* const x = work.pop();
+    if (x == s_z) {
+      out.put(')');
+      continue;
+    }
+    if (leftInParentheses(x)) {
+      out.put(')');
+    }
+    out.put(x->info);
+    if (x->r != s_z) {
+      if (rightInParentheses(x)) {
+        out.put('(');
+        work.push(s_z);
+      }
+      descend(x->r);
+    }
+  }
+}
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_INFIX_FORM_H

@@ -1,0 +1,159 @@
+#ifndef TREE_TRAVERSAL_READER_INPUT_H
+#define TREE_TRAVERSAL_READER_INPUT_H
+
+// How every reader of an expression takes its bytes: one at a time straight
+// from the stream's buffer, with the place of each. Internal to the
+// libraries: never installed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "tree-traversal/errors.h"
+#include "tree-traversal/stream_access.h"
+#include "tree-traversal/tree.h"
+#include "util/Stack.h"
+
+#if defined(__GLIBCXX__)
+#include <ext/stdio_sync_filebuf.h>
+#endif
+
+namespace tree_traversal {
+
+// Makes the sentinel, once in the process, before the first tree is read.
+void makeSentinel();
+
+// What an error shows of the operands left over: the first trees, and each
+// one's first and last bytes in infix.
+constexpr std::uint64_t kRemainingShown = 5;
+constexpr std::size_t kRemainingHead = 20;
+constexpr std::size_t kRemainingTail = 20;
+
+// Releases the trees on `pending`, `trees` of them, keeping the first
+// kRemainingShown in infix, shortened in the middle, for an error to show.
+std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
+                                                            std::uint64_t trees);
+
+// A stack of places, each in a 16-byte item where its line and column fit
+// in 32 bits, as in every input that memory could hold the tree of; one
+// that does not fit goes whole into a list of its own, in the same order.
+class PlaceStack {
+ public:
+  void push(Place p) {
+    constexpr std::uint64_t kWide = UINT32_MAX;
+    if (p.line < kWide && p.column < kWide) {
+      packed_.push({p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)});
+      return;
+    }
+    wide_.push_back(p);
+    try {
+      packed_.push({0, UINT32_MAX, UINT32_MAX});
+    } catch (...) {
+      wide_.pop_back();
+      throw;
+    }
+  }
+
+  Place pop() {
+    const Packed p = packed_.pop();
+    if (p.line != UINT32_MAX) {
+      return {p.offset, p.line, p.column};
+    }
+    const Place wide = wide_.back();
+    wide_.pop_back();
+    return wide;
+  }
+
+  int empty() const { return packed_.empty(); }
+
+ private:
+  struct Packed {
+    std::uint64_t offset;
+    std::uint32_t line;
+    std::uint32_t column;
+  };
+  Stack<Packed> packed_{50};
+  std::vector<Place> wide_;
+};
+
+// The C stream under a buffer that reads through C stdio, as std::cin's does
+// while it is synchronised with it, or null. Such a buffer reports a failed
+// read as the end of the input; only the C stream's error flag tells them
+// apart.
+inline std::FILE* stdioFileOf(std::streambuf* buf) {
+#if defined(__GLIBCXX__)
+  if (auto* const sync = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(buf)) {
+    return sync->file();
+  }
+#endif
+  static_cast<void>(buf);
+  return nullptr;
+}
+
+// Reads a stream one byte at a time straight from its buffer, counting the
+// bytes and the lines, and never takes a failed read for the end of the
+// input.
+class ReaderInput {
+ public:
+  using traits = std::char_traits<char>;
+
+  explicit ReaderInput(std::istream& in)
+      : access_(in,
+                std::cin,
+                "Cannot read standard input",
+                "Cannot read input",
+                std::ios_base::badbit | std::ios_base::failbit),
+        file_(stdioFileOf(in.rdbuf())) {
+    if (file_ != nullptr && std::ferror(file_) != 0) {
+      access_.fail(0);
+    }
+  }
+
+  // The next byte, or eof at the end of the input, which sets the stream's
+  // eofbit. A newline ends its line.
+  int next() {
+    const int ch = access_.call([](std::streambuf& b) { return b.sbumpc(); });
+    if (traits::eq_int_type(ch, traits::eof())) {
+      atEnd();
+    } else {
+      ++read_;
+      if (ch == '\n') {
+        ++line_;
+        lineStart_ = read_;
+      }
+    }
+    return ch;
+  }
+
+  // Bytes read so far.
+  std::uint64_t read() const { return read_; }
+
+  // The place of the byte read last, which is not a newline.
+  Place last() const { return {read_, line_, read_ - lineStart_}; }
+
+  // The place just after the byte read last, on its line.
+  static Place after(Place p) { return {p.offset + 1, p.line, p.column + 1}; }
+
+ private:
+  [[gnu::noinline]] void atEnd() {
+    if (file_ != nullptr && std::ferror(file_) != 0) {
+      access_.failLastCall();
+    }
+    setQuietly(access_.stream(), std::ios_base::eofbit);
+  }
+
+  BufferAccess access_;
+  std::FILE* const file_;
+  std::uint64_t read_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t lineStart_ = 0;  // the bytes read before the current line
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_READER_INPUT_H

@@ -1,0 +1,304 @@
+// The infix and prefix readers.
+#include "tree-traversal/readers.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "tree-traversal/reader_input.h"
+#include "util/Stack.h"
+
+namespace {
+
+using traits = std::char_traits<char>;
+using Kind = ExpressionError::Kind;
+using tree_traversal::PlaceStack;
+using tree_traversal::ReaderInput;
+
+bool isOperator(char c) { return c == '+' || c == '*'; }
+
+int precedenceOf(char op) { return op == '*' ? 2 : 1; }
+
+// Releases what a reader holds when it gives up: each tree on the stack.
+void releaseAll(Stack<node*>& trees) noexcept {
+  while (trees.empty() == 0) {
+    releaseTree(trees.pop());
+  }
+}
+
+// Shunting-yard on work stacks: the operands built so far, and the
+// operators that wait for their right operands, with the marker s_z for
+// each '(' still open. The operator on top is held apart, so that it can be
+// looked at without a pop and a push; where it binds at least as tightly as
+// one that comes, it takes its operands first, which groups both operators
+// from the left. The places of the open parentheses are kept for the error
+// that an unclosed one is.
+class InfixReader {
+ public:
+  explicit InfixReader(std::istream& in) : input_(in) {}
+
+  InfixReader(const InfixReader&) = delete;
+  InfixReader& operator=(const InfixReader&) = delete;
+
+  ~InfixReader() {
+    releaseAll(operands_);
+    releaseOperator(top_);
+    while (operators_.empty() == 0) {
+      releaseOperator(operators_.pop());
+    }
+  }
+
+  node* read() {
+    for (int ch = input_.next(); ch != traits::eof(); ch = input_.next()) {
+      const char c = traits::to_char_type(ch);
+      if (c == ' ' || c == '\n') {
+        continue;
+      }
+      const Place at = input_.last();
+      end_ = ReaderInput::after(at);
+      if (c == '(') {
+        open(at);
+      } else if (c == ')') {
+        close(at);
+      } else if (isOperator(c)) {
+        operate(c, at);
+      } else {
+        operand(c, at);
+      }
+    }
+    if (!afterOperand_) {
+      if (input_.read() == 0 || end_.offset == 0) {
+        throw MissingOperands(
+            Kind::kNothingToBuild, input_.read(), Place{input_.read(), 1, 1}, '\0', 0);
+      }
+      throw MissingOperands(Kind::kOperandMissing, input_.read(), end_, '\0', 0);
+    }
+    while (top_ != nullptr) {
+      if (top_ == s_z) {
+        const Place unclosed = open_.pop();
+        throw UnmatchedParenthesis(Kind::kUnclosedParenthesis, unclosed.offset, unclosed);
+      }
+      reduce();
+    }
+    return operands_.pop();
+  }
+
+ private:
+  static void releaseOperator(node* t) noexcept {
+    if (t != nullptr && t != s_z) {
+      delete t;  // an operator still without its operands
+    }
+  }
+
+  void operand(char c, Place at) {
+    if (afterOperand_) {
+      throw OperandsLeftOver(Kind::kOperatorMissing, at.offset, at, c, 0);
+    }
+    operands_.push(new node{c, s_z, s_z});
+    afterOperand_ = true;
+  }
+
+  void open(Place at) {
+    if (afterOperand_) {
+      throw OperandsLeftOver(Kind::kOperatorMissing, at.offset, at, '(', 0);
+    }
+    open_.push(at);
+    try {
+      hold(s_z);
+    } catch (...) {
+      open_.pop();
+      throw;
+    }
+  }
+
+  void close(Place at) {
+    if (!afterOperand_) {
+      throw MissingOperands(Kind::kOperandMissing, at.offset, at, ')', 0);
+    }
+    while (top_ != nullptr && top_ != s_z) {
+      reduce();
+    }
+    if (top_ == nullptr) {
+      throw UnmatchedParenthesis(Kind::kUnopenedParenthesis, at.offset, at);
+    }
+    take();  // the marker
+    open_.pop();
+  }
+
+  void operate(char c, Place at) {
+    if (!afterOperand_) {
+      throw MissingOperands(Kind::kOperandMissing, at.offset, at, c, 0);
+    }
+    while (top_ != nullptr && top_ != s_z && precedenceOf(top_->info) >= precedenceOf(c)) {
+      reduce();
+    }
+    node* const x = new node{c, s_z, s_z};
+    try {
+      hold(x);
+    } catch (...) {
+      delete x;
+      throw;
+    }
+    afterOperand_ = false;
+  }
+
+  // Puts t on top of the operators.
+  void hold(node* t) {
+    if (top_ != nullptr) {
+      operators_.push(top_);
+    }
+    top_ = t;
+  }
+
+  // Takes the operator on top off.
+  node* take() {
+    node* const t = top_;
+    top_ = operators_.empty() != 0 ? nullptr : operators_.pop();
+    return t;
+  }
+
+  // The operator on top takes the two operands on top: the second is above.
+  void reduce() {
+    node* const x = take();
+    x->r = operands_.pop();
+    x->l = operands_.pop();
+    try {
+      operands_.push(x);
+    } catch (...) {
+      releaseTree(x);
+      throw;
+    }
+  }
+
+  ReaderInput input_;
+  Stack<node*> operands_{50};
+  Stack<node*> operators_{50};
+  PlaceStack open_;
+  node* top_ = nullptr;
+  bool afterOperand_ = false;
+  Place end_{0, 1, 1};  // just after the last byte that made a node
+};
+
+// Each operator waits for its two operands, the left one first, on a work
+// stack, with the innermost that waits held apart; a node that is complete
+// fills the next place of that operator, which is complete in turn once it
+// has both. The root is the first node read, and every node hangs from it
+// once it is complete.
+class PrefixReader {
+ public:
+  explicit PrefixReader(std::istream& in) : input_(in) {}
+
+  PrefixReader(const PrefixReader&) = delete;
+  PrefixReader& operator=(const PrefixReader&) = delete;
+
+  // What waits has not been hung yet, but for the root.
+  ~PrefixReader() {
+    if (top_ != nullptr) {
+      releaseTree(top_);
+    }
+    while (waiting_.empty() == 0) {
+      releaseTree(waiting_.pop());
+    }
+    releaseTree(done_);
+  }
+
+  node* read() {
+    for (int ch = input_.next(); ch != traits::eof(); ch = input_.next()) {
+      const char c = traits::to_char_type(ch);
+      if (c == ' ' || c == '\n') {
+        continue;
+      }
+      const Place at = input_.last();
+      if (done_ != nullptr) {
+        throw OperandsLeftOver(Kind::kTrailingInput, at.offset, at, c, 0);
+      }
+      node* const x = new node{c, s_z, s_z};
+      if (isOperator(c)) {
+        wait(x, at);
+      } else {
+        complete(x);
+      }
+    }
+    if (top_ != nullptr) {
+      const Place at = places_.pop();
+      throw MissingOperands(
+          Kind::kTooFewOperands, at.offset, at, top_->info, top_->l == s_z ? 0 : 1);
+    }
+    if (done_ == nullptr) {
+      throw MissingOperands(
+          Kind::kNothingToBuild, input_.read(), Place{input_.read(), 1, 1}, '\0', 0);
+    }
+    node* const root = done_;
+    done_ = nullptr;
+    return root;
+  }
+
+ private:
+  // x, an operator, waits for its operands.
+  void wait(node* x, Place at) {
+    try {
+      places_.push(at);
+    } catch (...) {
+      delete x;
+      throw;
+    }
+    if (top_ != nullptr) {
+      try {
+        waiting_.push(top_);
+      } catch (...) {
+        places_.pop();
+        delete x;
+        throw;
+      }
+    }
+    top_ = x;
+  }
+
+  // x is complete: it fills the innermost waiting operator's next place,
+  // and each operator that that completes fills the next one's.
+  void complete(node* x) {
+    while (top_ != nullptr) {
+      if (top_->l == s_z) {
+        top_->l = x;
+        return;
+      }
+      top_->r = x;
+      x = top_;
+      places_.pop();
+      top_ = waiting_.empty() != 0 ? nullptr : waiting_.pop();
+    }
+    done_ = x;
+  }
+
+  ReaderInput input_;
+  Stack<node*> waiting_{50};
+  PlaceStack places_;  // of the waiting operators, the innermost on top
+  node* top_ = nullptr;
+  node* done_ = nullptr;  // the complete expression
+};
+
+}  // namespace
+
+node* buildTreeFromInfix(std::istream& in) {
+  tree_traversal::makeSentinel();
+  InfixReader reader(in);
+  return reader.read();
+}
+
+node* buildTreeFromPrefix(std::istream& in) {
+  tree_traversal::makeSentinel();
+  PrefixReader reader(in);
+  return reader.read();
+}
+
+node* buildTree(std::istream& in, Notation from) {
+  switch (from) {
+    case Notation::kInfix:
+      return buildTreeFromInfix(in);
+    case Notation::kPrefix:
+      return buildTreeFromPrefix(in);
+    case Notation::kPostfix:
+      break;
+  }
+  return buildTree(in);
+}

@@ -1,0 +1,53 @@
+#ifndef TREE_TRAVERSAL_READERS_H
+#define TREE_TRAVERSAL_READERS_H
+
+// The readers of an expression in the other notations, beside the postfix
+// builder: infix, with parentheses, and prefix, the operator before its
+// operands. Each keeps buildTree's promises: it reads `in` to its end one
+// byte at a time from the stream's buffer, runs on work stacks and never
+// recurses, so any depth that memory holds is read; it returns a tree that
+// the caller owns (releaseTree, or Tree), and throws, after releasing
+// every node it made, an ExpressionError with its place, StreamError for a
+// failed read or a stream that has failed already, or std::bad_alloc. A
+// call that succeeds leaves errno as it found it. Distinct trees may be
+// read on different threads at the same time, from distinct streams.
+#include <iosfwd>
+
+#include "tree-traversal/tree.h"
+
+// The notations that an expression may be written in.
+enum class Notation {
+  kPostfix,  // ab+c*: operands first, operator after (buildTree)
+  kInfix,    // (a+b)*c
+  kPrefix,   // *+abc: operator first, operands after
+};
+
+// Infix: one-character operands, '+' and '*', with '*' binding tighter and
+// both grouping from the left (a+b+c is ab+c+), and parentheses. Spaces and
+// newlines are skipped; every other byte that is not '+', '*', '(' or ')'
+// is an operand. Throws:
+//  - MissingOperands (kOperandMissing) where an operand is due and an
+//    operator or ')' comes, or the input ends: a+, a+*b, ();
+//  - OperandsLeftOver (kOperatorMissing) where an operand or '(' comes
+//    straight after an operand or ')': a b, a(b);
+//  - UnmatchedParenthesis (kUnclosedParenthesis) at the innermost '(' that
+//    the input leaves open, or (kUnopenedParenthesis) at a ')' that closes
+//    none;
+//  - MissingOperands (kNothingToBuild) for an input of nothing but spaces
+//    and newlines.
+node* buildTreeFromInfix(std::istream& in);
+
+// Prefix: each operator before its two operands; spaces and newlines are
+// skipped, so that a preorder listing reads back. Throws:
+//  - MissingOperands (kTooFewOperands) at the innermost operator still
+//    short of an operand when the input ends, with the operands it has;
+//  - OperandsLeftOver (kTrailingInput) at the first byte after a complete
+//    expression;
+//  - MissingOperands (kNothingToBuild) for an input of nothing but spaces
+//    and newlines.
+node* buildTreeFromPrefix(std::istream& in);
+
+// The reader of the given notation.
+node* buildTree(std::istream& in, Notation from);
+
+#endif  // TREE_TRAVERSAL_READERS_H
