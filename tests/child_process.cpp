@@ -4,12 +4,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -72,36 +75,44 @@ std::string withoutLeakCheck() {
   return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
+// What exec needs, prepared before fork: the child only calls
+// async-signal-safe functions.
+class Exec {
+ public:
+  Exec(const std::string& program, const ChildOptions& options) {
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : options.args) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    const auto overridden = [&options, &nameOf](const char* entry) {
+      for (const std::string& o : options.environment) {
+        if (nameOf(entry) == nameOf(o)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!overridden(*e)) {
+        envp.push_back(*e);
+      }
+    }
+    for (const std::string& e : options.environment) {
+      envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+  }
+
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
 ChildResult runChild(const std::string& program,
                      const std::string& input,
                      const ChildOptions& options) {
-  // Everything exec needs is prepared before fork: the child only calls
-  // async-signal-safe functions.
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : options.args) {
-    argv.push_back(const_cast<char*>(a.c_str()));
-  }
-  argv.push_back(nullptr);
-  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-  const auto overridden = [&options, &nameOf](const char* entry) {
-    for (const std::string& o : options.environment) {
-      if (nameOf(entry) == nameOf(o)) {
-        return true;
-      }
-    }
-    return false;
-  };
-  std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (!overridden(*e)) {
-      envp.push_back(*e);
-    }
-  }
-  for (const std::string& e : options.environment) {
-    envp.push_back(const_cast<char*>(e.c_str()));
-  }
-  envp.push_back(nullptr);
-
+  const Exec exec(program, options);
   Pipe in;
   Pipe out;
   Pipe err;
@@ -131,7 +142,7 @@ ChildResult runChild(const std::string& program,
         setrlimit(RLIMIT_STACK, &stack) != 0 || std::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
       _exit(127);
     }
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(program.c_str(), exec.argv.data(), exec.envp.data());
     _exit(127);
   }
   in.closeEnd(0);
@@ -187,6 +198,124 @@ ChildResult runChild(const std::string& program,
     fail("waitpid");
   }
   return result;
+}
+
+Conversation converse(const std::string& program,
+                      const std::vector<std::string>& pieces,
+                      bool terminal,
+                      const ChildOptions& options,
+                      int answerMs) {
+  const Exec exec(program, options);
+  // The child's end of its input, and ours.
+  int theirs = -1;
+  int ours = -1;
+  if (terminal) {
+    termios settings{};
+    cfmakeraw(&settings);
+    // Lines as a terminal gives them, with Ctrl-D for the end, and no echo
+    // for us to drain.
+    settings.c_lflag = ICANON;
+    settings.c_iflag = ICRNL;
+    settings.c_oflag = OPOST | ONLCR;
+    settings.c_cflag = CS8 | CREAD;
+    settings.c_cc[VEOF] = 4;
+    settings.c_cc[VMIN] = 1;
+    if (openpty(&ours, &theirs, nullptr, &settings, nullptr) != 0) {
+      fail("openpty");
+    }
+  } else {
+    std::array<int, 2> fds{};
+    if (pipe2(fds.data(), O_CLOEXEC) != 0) {
+      fail("pipe2");
+    }
+    theirs = fds[0];
+    ours = fds[1];
+  }
+  Pipe out;
+  Pipe err;
+  std::signal(SIGPIPE, SIG_IGN);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    fail("fork");
+  }
+  if (pid == 0) {
+    if (dup2(theirs, 0) < 0 || dup2(out.fd[1], 1) < 0 || dup2(err.fd[1], 2) < 0 ||
+        std::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
+      _exit(127);
+    }
+    execve(program.c_str(), exec.argv.data(), exec.envp.data());
+    _exit(127);
+  }
+  close(theirs);
+  out.closeEnd(1);
+  err.closeEnd(1);
+
+  Conversation c;
+  std::array<char, 65536> buffer{};
+  // Takes what the child writes, for up to `ms` milliseconds, or until it
+  // has answered and then been quiet for a while; false once both of its
+  // outputs have ended.
+  const auto listen = [&](int ms, bool untilQuiet) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    bool answered = false;
+    while (out.fd[0] >= 0 || err.fd[0] >= 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        return true;
+      }
+      std::array<pollfd, 2> fds{pollfd{out.fd[0], POLLIN, 0}, pollfd{err.fd[0], POLLIN, 0}};
+      const int quiet = 200;
+      const int ready = poll(fds.data(), fds.size(), static_cast<int>(answered ? quiet : left));
+      if (ready < 0 && errno == EINTR) {
+        continue;
+      }
+      if (ready == 0 && untilQuiet && answered) {
+        return true;
+      }
+      for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) {
+          continue;
+        }
+        Pipe& p = i == 0 ? out : err;
+        const ssize_t n = read(p.fd[0], buffer.data(), buffer.size());
+        if (n > 0) {
+          (i == 0 ? c.result.out : c.result.err).append(buffer.data(), static_cast<std::size_t>(n));
+          answered = true;
+        } else {
+          p.closeEnd(0);
+        }
+      }
+    }
+    return false;
+  };
+  for (const std::string& piece : pieces) {
+    if (write(ours, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+      fail("write");
+    }
+    listen(answerMs, true);
+    c.outAfter.push_back(c.result.out);
+    c.errAfter.push_back(c.result.err);
+  }
+  if (terminal) {
+    const char eot = 4;
+    if (write(ours, &eot, 1) != 1) {
+      fail("write");
+    }
+  } else {
+    close(ours);
+    ours = -1;
+  }
+  while (listen(60000, false)) {
+  }
+  if (ours >= 0) {
+    close(ours);
+  }
+  if (waitpid(pid, &c.result.status, 0) != pid) {
+    fail("waitpid");
+  }
+  return c;
 }
 
 }  // namespace support

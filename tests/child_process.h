@@ -40,6 +40,26 @@ struct ChildResult {
 // returned, so a leak checker built into them would report every one.
 std::string withoutLeakCheck();
 
+// What a child wrote by the time each piece of its input had been answered,
+// and in all.
+struct Conversation {
+  std::vector<std::string> outAfter;  // standard output after each piece
+  std::vector<std::string> errAfter;  // standard error after each piece
+  ChildResult result;                 // once its input ended
+};
+
+// Runs the program with its standard input a pseudo-terminal (terminal
+// true), as a user at a terminal types, or a pipe: writes each piece in
+// turn, then waits until the child has written something in answer and
+// then nothing more for a while, or for `answerMs` milliseconds where it
+// writes nothing, and notes what it has written so far. Then it ends the input, with Ctrl-D at
+// a terminal or by closing the pipe, and waits for the child to end.
+Conversation converse(const std::string& program,
+                      const std::vector<std::string>& pieces,
+                      bool terminal,
+                      const ChildOptions& options = {},
+                      int answerMs = 5000);
+
 // Runs the program with the given bytes on its standard input, feeding it
 // and draining both of its outputs at once so that no pipe fills up. The
 // child starts with SIGPIPE at its default action, as from a shell.

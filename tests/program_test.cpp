@@ -84,7 +84,7 @@ std::vector<RunCase> cases() {
       {"NulIsAnOperand", std::string("a\0+", 3), framed(std::string("a\0+", 3)), "", {}},
       {"ArgumentsIgnored", "ab+", " a  b  + \n", "", {"-h", "--version", "ab*"}},
       {"EmptyInput", "", "", kUnderflow, {}},
-      {"OnlySpacesAndNewlines", " \n \n", "", kUnderflow, {}},
+      {"SpacesAndNewlines", " \n \n", "", kUnderflow, {}},
       {"LonePlus", "+", "", kUnderflow, {}},
       {"OneOperandShort", "a+", "", kUnderflow, {}},
       {"LeftOverLeaf", "ab+c", "", kLeftOver, {}},
@@ -110,7 +110,7 @@ std::vector<RunCase> cases() {
       // The same through C stdio, where a failed read looks like the end.
       {"SyncedWorkedExample", "ab+c*\n", " a  b  +  c  * \n", "", {}, {}, {}, kSynced},
       {"SyncedStdinClosed", "", "", kStdinClosed, {}, kClosed, {}, kSynced},
-      {"SyncedStdinADirectory", "", "", kStdinADirectory, {}, kDirectory, {}, kSynced},
+      {"SyncedStdinDirectory", "", "", kStdinADirectory, {}, kDirectory, {}, kSynced},
       {"SyncedToAFullDevice", "ab+c*\n", "", kDeviceFull, {}, {}, kFullDevice, kSynced},
       {"SyncedToClosedStdout", "ab+c*\n", "", kStdoutClosed, {}, {}, kClosed, kSynced},
   };

@@ -116,6 +116,11 @@ node* buildFrom(const std::string& bytes) {
   return buildTree(in);
 }
 
+node* buildFrom(const std::string& bytes, Notation from) {
+  BytesIn in(bytes);
+  return buildTree(in, from);
+}
+
 std::string captureStdout(const std::function<void()>& f) {
   std::stringbuf out;
   redirect(std::cout, out, f);

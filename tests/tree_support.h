@@ -13,6 +13,7 @@
 #include <streambuf>
 #include <string>
 
+#include "tree-traversal/readers.h"
 #include "tree-traversal/tree.h"
 
 namespace support {
@@ -110,8 +111,9 @@ void onSmallStack(std::size_t stackBytes, const std::function<void()>& f);
 // f throws.
 void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void()>& f);
 
-// Runs buildTree over the given bytes.
+// Runs buildTree over the given bytes, in postfix or the notation given.
 node* buildFrom(const std::string& bytes);
+node* buildFrom(const std::string& bytes, Notation from);
 
 // What f writes to standard output.
 std::string captureStdout(const std::function<void()>& f);

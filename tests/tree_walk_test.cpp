@@ -160,7 +160,7 @@ std::vector<WalkCase> cases() {
        "(a+b)*c\na*b+c\na+b*c\n",
        "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
        1},
-      {"WorksheetWithHeaders",
+      {"WorksheetHeaders",
        {"-l", "--infix", "--post", kWorksheet},
        "",
        "==> " + kWorksheet + ":1: ab+c* <==\n(a+b)*c\n" + framed("ab+c*") + "\n==> " + kWorksheet +
@@ -229,7 +229,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: standard input:1:3: an operand is missing before '*'\na+*b\n  ^\n",
        1},
-      {"InfixOperatorMissing",
+      {"InfixNoOperator",
        {"-e", "a(b)", "--from=infix"},
        "",
        "",
@@ -445,6 +445,63 @@ TEST(TreeWalkMemory, RunsOut) {
   EXPECT_EQ(r.err, "tree-walk: out of memory\n");
 }
 
+support::ChildOptions withArgs(std::vector<std::string> args) {
+  support::ChildOptions options;
+  options.args = std::move(args);
+  options.environment = {"LC_ALL=C", "COLUMNS=80", support::withoutLeakCheck()};
+  return options;
+}
+
+const std::string kTerminalNotice =
+    "tree-walk: reading an expression a line from the terminal; Ctrl-D ends\n";
+
+// At a terminal, each line is shown as soon as it is typed, a bad one is
+// reported at once, and Ctrl-D ends the input.
+TEST(Terminal, ShowsEachLineAsTyped) {
+  const support::Conversation c =
+      support::converse(TREE_WALK, {"ab+c*\n", "ab+*\n", "ab*\n"}, true, withArgs({"--infix"}));
+  ASSERT_EQ(c.outAfter.size(), 3U);
+  EXPECT_EQ(c.outAfter[0], "(a+b)*c\n");
+  EXPECT_EQ(c.errAfter[0], kTerminalNotice);
+  EXPECT_EQ(c.errAfter[1],
+            kTerminalNotice +
+                "tree-walk: standard input:2:4: '*' needs two operands and has one\nab+*\n   ^\n");
+  EXPECT_EQ(c.outAfter[2], "(a+b)*c\na*b\n");
+  ASSERT_TRUE(WIFEXITED(c.result.status));
+  EXPECT_EQ(WEXITSTATUS(c.result.status), 1);
+  EXPECT_EQ(c.result.out, c.outAfter[2]);
+}
+
+// A pipe fed in two writes some time apart: the whole input is one
+// expression, shown once it has ended; with --lines, each line as it ends.
+TEST(Piped, WholeWaitsForItsEnd) {
+  const support::Conversation c =
+      support::converse(TREE_WALK, {"ab+", "c*\n"}, false, withArgs({}), 500);
+  EXPECT_EQ(c.outAfter, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(c.result.out, framed("ab+c*"));
+  EXPECT_EQ(c.result.err, "");
+}
+
+TEST(Piped, LinesShowAsTheyEnd) {
+  const support::Conversation c =
+      support::converse(TREE_WALK, {"ab+\n", "a", "b*\n"}, false, withArgs({"--lines"}), 500);
+  EXPECT_EQ(
+      c.outAfter,
+      (std::vector<std::string>{framed("ab+"), framed("ab+"), framed("ab+") + framed("ab*")}));
+  EXPECT_EQ(c.result.err, "");
+}
+
+// An error is reported as soon as it is known: tree-walk does not wait for
+// the rest of the input to show the faulty line.
+TEST(Piped, ErrorIsReportedAtOnce) {
+  const support::Conversation c = support::converse(TREE_WALK, {"+\n"}, false, withArgs({}));
+  ASSERT_EQ(c.errAfter.size(), 1U);
+  EXPECT_EQ(c.errAfter[0],
+            "tree-walk: standard input:1:1: '+' needs two operands and has none\n+\n^\n");
+  ASSERT_TRUE(WIFEXITED(c.result.status));
+  EXPECT_EQ(WEXITSTATUS(c.result.status), 1);
+}
+
 TEST(TreeWalkHelp, ListsEveryOption) {
   support::ChildOptions options;
   options.args = {"--help"};
@@ -458,12 +515,19 @@ TEST(TreeWalkHelp, ListsEveryOption) {
                              "--in",
                              "--level",
                              "--infix",
+                             "--postfix",
+                             "--prefix",
                              "--draw",
                              "--outline",
                              "--dot",
+                             "--expression=EXPR",
+                             "--lines",
+                             "--from=NOTATION",
+                             "--quiet",
+                             "--verbose",
                              "--help",
                              "--version"}) {
-    EXPECT_NE(r.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+    EXPECT_NE(r.out.find(std::string(" ") + option + " "), std::string::npos) << option;
   }
 }
 

@@ -89,7 +89,7 @@ std::string excerptOf(const ExpressionError& e, const ErrorSource& source, std::
   bool cutBefore = source.lineFrom > 1;
   bool cutAfter = !source.lineToEnd;
   const auto shownWidth = [&] {
-    return (cutBefore ? 3 : 0) + (to - from) + (cutAfter ? 3 : 0);
+    return std::size_t{cutBefore ? 3U : 0U} + (to - from) + std::size_t{cutAfter ? 3U : 0U};
   };
   // The caret may stand just after the line.
   if (shownWidth() + (fault == line.size() && !cutAfter ? 1 : 0) > room) {
@@ -107,7 +107,7 @@ std::string excerptOf(const ExpressionError& e, const ErrorSource& source, std::
       }
       const bool before = source.lineFrom > 1 || from > 0;
       const bool after = !source.lineToEnd || to < line.size();
-      placed = (before ? 3 : 0) + (after ? 3 : 0) <= cuts;
+      placed = std::size_t{before ? 3U : 0U} + std::size_t{after ? 3U : 0U} <= cuts;
       cutBefore = before;
       cutAfter = after;
     }
@@ -122,7 +122,7 @@ std::string excerptOf(const ExpressionError& e, const ErrorSource& source, std::
   if (cutAfter) {
     shown += "...";
   }
-  const std::size_t caret = (cutBefore ? 3 : 0) + (fault - from);
+  const std::size_t caret = std::size_t{cutBefore ? 3U : 0U} + (fault - from);
   return shown + "\n" + std::string(caret, ' ') + "^\n";
 }
 

@@ -94,7 +94,13 @@ class InfixReader {
     if (afterOperand_) {
       throw OperandsLeftOver(Kind::kOperatorMissing, at.offset, at, c, 0);
     }
-    operands_.push(new node{c, s_z, s_z});
+    node* const x = new node{c, s_z, s_z};
+    try {
+      operands_.push(x);
+    } catch (...) {
+      delete x;
+      throw;
+    }
     afterOperand_ = true;
   }
 

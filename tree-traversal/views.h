@@ -5,6 +5,7 @@
 // picture, an outline and a Graphviz graph.
 #include <iosfwd>
 
+#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 
 // Other ways to show a tree that buildTree returned, each written to `out`

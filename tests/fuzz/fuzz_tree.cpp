@@ -14,6 +14,12 @@
 //  - written to an output that fails after a number of bytes taken from the
 //    input, either walk stops at the failure with the write error, hands
 //    the output nothing more, and releases its work stack;
+//  - the tree reads back from its infix form (where no operand is a
+//    parenthesis), from its prefix form and from its preorder listing, by
+//    the infix and prefix readers, as the same tree;
+//  - read as infix or as prefix, the same bytes make a tree whose in-order
+//    listing, or prefix form, is their nodes in order, or an error whose
+//    place lies within them;
 //  - nothing that a call makes outlives it but the tree it returns, which
 //    releaseTree releases whole.
 #include <cstddef>
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -189,6 +196,69 @@ void checkViews(const node* root) {
   }
 }
 
+std::string postfixOf(const node* root) {
+  std::string postfix = shown(writePostfix, root);
+  postfix.pop_back();  // its newline
+  return postfix;
+}
+
+// Reads the text in the notation; null where it is not one expression.
+node* readIn(const std::string& text, Notation from) {
+  try {
+    return support::buildFrom(text, from);
+  } catch (const ExpressionError&) {
+    return nullptr;
+  }
+}
+
+void checkRoundTrips(const node* root) {
+  const std::string postfix = postfixOf(root);
+  if (postfix.find_first_of("()") == std::string::npos) {
+    const Tree infix(readIn(shown(writeInfix, root), Notation::kInfix));
+    require(infix != nullptr && postfixOf(infix.get()) == postfix,
+            "the infix form reads back as the same tree");
+  }
+  const Tree prefix(readIn(shown(writePrefix, root), Notation::kPrefix));
+  require(prefix != nullptr && postfixOf(prefix.get()) == postfix,
+          "the prefix form reads back as the same tree");
+  const Tree listing(readIn(shown(traversePreorder, root), Notation::kPrefix));
+  require(listing != nullptr && postfixOf(listing.get()) == postfix,
+          "the preorder listing reads back as the same tree");
+}
+
+// The bytes read as infix and as prefix.
+void checkOtherReaders(const std::string& bytes) {
+  std::uint64_t lines = 1;
+  for (const char c : bytes) {
+    lines += c == '\n' ? 1 : 0;
+  }
+  for (const Notation from : {Notation::kInfix, Notation::kPrefix}) {
+    const alloc::Mark before = alloc::mark();
+    try {
+      const Tree tree(support::buildFrom(bytes, from));
+      std::string nodes = support::nodeBytes(bytes);
+      if (from == Notation::kInfix) {
+        std::string kept;
+        for (const char c : nodes) {
+          if (c != '(' && c != ')') {
+            kept += c;
+          }
+        }
+        require(unframed(shown(traverseInorder, tree.get())) == kept,
+                "read as infix, the in-order listing is the input's nodes in order");
+      } else {
+        require(shown(writePrefix, tree.get()) == nodes + "\n",
+                "read as prefix, the prefix form is the input's nodes in order");
+      }
+    } catch (const ExpressionError& e) {
+      require(e.line() >= 1 && e.line() <= lines && e.column() >= 1 &&
+                  e.offset() <= bytes.size(),
+              "an error's place lies within the input");
+    }
+    require(alloc::liveSince(before) == 0, "nothing outlives a read in another notation");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -196,6 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const support::Expected expected = support::expectedBuild(bytes);
   support::ensureSentinel();
   const alloc::Mark before = alloc::mark();
+
+  checkOtherReaders(bytes);
 
   node* root = nullptr;
   Error error = Error::kNone;
@@ -231,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walkIntoFailingOutput(traversePostorder, root, postorder, budget);
     walkIntoFailingOutput(traversePreorder, root, preorder, budget);
     checkViews(root);
+    checkRoundTrips(root);
   }
   releaseTree(root);
   require(alloc::liveSince(before) == 0, "releasing the tree leaves nothing of the call behind");

@@ -1,0 +1,292 @@
+// The diagnosis in-process: the message of each kind of error at its place,
+// the excerpt in a window of the width, each note, the warning, and how a
+// name is quoted.
+#include "tree-traversal/diagnosis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tree-traversal/readers.h"
+#include "tree-traversal/tree.h"
+#include "tree_support.h"
+
+namespace {
+
+// What the readers make of a whole expression given as `input`.
+Diagnosis diagnosed(const std::string& input, Notation from, std::size_t width = 80) {
+  support::BytesIn in(input);
+  try {
+    releaseTree(buildTree(in, from));
+  } catch (const ExpressionError& e) {
+    ErrorSource source;
+    source.name = "-e";
+    source.head = input;
+    source.whole = true;
+    // The line that holds the fault, whole.
+    std::size_t start = 0;
+    for (std::uint64_t line = 1; line < e.line(); ++line) {
+      start = input.find('\n', start) + 1;
+    }
+    const std::size_t end = input.find('\n', start);
+    source.line = std::string_view(input).substr(start, end - start);
+    source.lineToEnd = true;
+    return diagnose(e, source, from, width);
+  }
+  return {"read", "", {}};
+}
+
+struct MessageCase {
+  const char* name;
+  Notation from;
+  std::string input;
+  std::string message;
+  std::string excerpt;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class Says : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(Says, WhatAndWhere) {
+  const Diagnosis d = diagnosed(GetParam().input, GetParam().from);
+  EXPECT_EQ(d.message, GetParam().message);
+  EXPECT_EQ(d.excerpt, GetParam().excerpt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Says,
+    testing::Values(
+        MessageCase{"OneShort",
+                    Notation::kPostfix,
+                    "ab+*",
+                    "-e:1:4: '*' needs two operands and has one",
+                    "ab+*\n   ^\n"},
+        MessageCase{"None",
+                    Notation::kPostfix,
+                    "+",
+                    "-e:1:1: '+' needs two operands and has none",
+                    "+\n^\n"},
+        MessageCase{"LeftOver",
+                    Notation::kPostfix,
+                    "ab+c\n",
+                    "-e:1:5: 2 trees remain, so an operator is missing: 'a+b', 'c'",
+                    "ab+c\n    ^\n"},
+        MessageCase{"OnLineTwo",
+                    Notation::kPostfix,
+                    "ab\n+*",
+                    "-e:2:2: '*' needs two operands and has one",
+                    "+*\n ^\n"},
+        MessageCase{"Empty", Notation::kPostfix, "", "-e: nothing to build: it is empty", ""},
+        MessageCase{"Blank",
+                    Notation::kPostfix,
+                    " \n",
+                    "-e: nothing to build: it holds only spaces and newlines",
+                    ""},
+        MessageCase{"OperandMissing",
+                    Notation::kInfix,
+                    "a+",
+                    "-e:1:3: an operand is missing at the end",
+                    "a+\n  ^\n"},
+        MessageCase{"OperandBefore",
+                    Notation::kInfix,
+                    "(*a)",
+                    "-e:1:2: an operand is missing before '*'",
+                    "(*a)\n ^\n"},
+        MessageCase{"OperatorMissing",
+                    Notation::kInfix,
+                    "a b",
+                    "-e:1:3: an operator is missing before 'b'",
+                    "a b\n  ^\n"},
+        MessageCase{"Unclosed", Notation::kInfix, "(a", "-e:1:1: '(' is never closed", "(a\n^\n"},
+        MessageCase{"Unopened", Notation::kInfix, "a)", "-e:1:2: ')' closes no '('", "a)\n ^\n"},
+        MessageCase{"Trailing",
+                    Notation::kPrefix,
+                    "+ab c",
+                    "-e:1:5: 'c' comes after a complete expression",
+                    "+ab c\n    ^\n"},
+        MessageCase{"PrefixShort",
+                    Notation::kPrefix,
+                    "+a",
+                    "-e:1:1: '+' needs two operands and has one",
+                    "+a\n^\n"},
+        // Bytes that a terminal would act on are shown as '?'.
+        MessageCase{"ControlBytes",
+                    Notation::kPostfix,
+                    "a\x1b\x7f",
+                    "-e:1:4: 3 trees remain, so 2 operators are missing: 'a', '?', '?'",
+                    "a??\n   ^\n"}),
+    [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
+
+struct WindowCase {
+  const char* name;
+  std::string line;  // what is known of the faulty line
+  std::uint64_t from;
+  bool toEnd;
+  std::uint64_t column;  // of the fault
+  std::size_t width;
+  std::string excerpt;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class Window : public testing::TestWithParam<WindowCase> {};
+
+// A line is shown narrower than the terminal: whole where it fits, else
+// cut around the fault, with "..." where it is cut, and nothing where not
+// even a window fits.
+TEST_P(Window, Fits) {
+  const WindowCase& c = GetParam();
+  const MissingOperands e(
+      ExpressionError::Kind::kTooFewOperands, c.column, Place{c.column, 1, c.column}, '+', 0);
+  ErrorSource source;
+  source.name = "x";
+  source.line = c.line;
+  source.lineFrom = c.from;
+  source.lineToEnd = c.toEnd;
+  EXPECT_EQ(diagnose(e, source, Notation::kPostfix, c.width).excerpt, c.excerpt);
+}
+
+const std::string kDigits = "0123456789abcdefghij";  // 20 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Window,
+    testing::Values(
+        WindowCase{"Fits", kDigits, 1, true, 5, 21, kDigits + "\n    ^\n"},
+        WindowCase{"AsWide", kDigits, 1, true, 5, 20, "0123456789abcdef...\n    ^\n"},
+        WindowCase{"CutBefore", kDigits, 1, true, 19, 12, "...cdefghij\n         ^\n"},
+        WindowCase{"CutBothWays", kDigits, 1, true, 11, 14, "...789abcd...\n      ^\n"},
+        WindowCase{"KnownFromTheMiddle", "abcdef", 11, true, 12, 80, "...abcdef\n    ^\n"},
+        WindowCase{"NotKnownToTheEnd", "abcdef", 1, false, 2, 80, "abcdef...\n ^\n"},
+        WindowCase{"CaretAfterTheLine", "abc", 1, true, 4, 80, "abc\n   ^\n"},
+        WindowCase{"TooNarrow", kDigits, 1, true, 11, 8, ""},
+        WindowCase{"FaultNotKnown", "abc", 10, true, 2, 80, ""}),
+    [](const testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.name); });
+
+struct NoteCase {
+  const char* name;
+  Notation from;
+  std::string input;
+  std::vector<std::string> notes;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class Notes : public testing::TestWithParam<NoteCase> {};
+
+// On the usual mistakes.
+TEST_P(Notes, Say) {
+  EXPECT_EQ(diagnosed(GetParam().input, GetParam().from).notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Notes,
+    testing::Values(
+        NoteCase{"None", Notation::kPostfix, "ab+*", {}},
+        NoteCase{"Minus",
+                 Notation::kPostfix,
+                 "ab-",
+                 {"'-' is an operand here: only + and * are operators"}},
+        NoteCase{"Slash",
+                 Notation::kInfix,
+                 "a/b",
+                 {"'/' is an operand here: only + and * are operators"}},
+        NoteCase{"Windows",
+                 Notation::kPostfix,
+                 "ab+\r\n",
+                 {"the input has Windows line endings, a carriage return before each newline, "
+                  "and each carriage return is an operand: convert it with dos2unix, or tr -d "
+                  "'\\r'"}},
+        NoteCase{"Tab",
+                 Notation::kPostfix,
+                 "a\tb+",
+                 {"a tab is an operand: only spaces and newlines are skipped"}},
+        NoteCase{"Digits",
+                 Notation::kPostfix,
+                 "123 4 +",
+                 {"'123' is 3 operands: every operand is one character"}},
+        NoteCase{"Utf8",
+                 Notation::kPostfix,
+                 "a\xe2\x88\x92"
+                 "b",
+                 {"'\xe2\x88\x92' is 3 bytes, each an operand of its own: only the ASCII + and "
+                  "* are operators"}},
+        NoteCase{"LoneLeadByte",
+                 Notation::kPostfix,
+                 "a\xe2"
+                 "b",
+                 {}},
+        NoteCase{"ReadsAsInfix",
+                 Notation::kPostfix,
+                 "a+b*c",
+                 {"read as infix, a+b*c is abc*+ in postfix: --from=infix reads it so"}},
+        NoteCase{"ReadsAsPrefix",
+                 Notation::kPostfix,
+                 " +ab ",
+                 {"read as prefix, +ab is ab+ in postfix: --from=prefix reads it so"}},
+        NoteCase{"ReadsAsPostfix",
+                 Notation::kPrefix,
+                 "ab+c*",
+                 {"read as postfix, ab+c* is *+abc in prefix: --from=postfix reads it so"}},
+        NoteCase{"Several",
+                 Notation::kPostfix,
+                 "a-b\t",
+                 {"'-' is an operand here: only + and * are operators",
+                  "a tab is an operand: only spaces and newlines are skipped"}}),
+    [](const testing::TestParamInfo<NoteCase>& p) { return std::string(p.param.name); });
+
+// With the program before the message and each note.
+TEST(Written, Names) {
+  const Diagnosis d{"-e:1:1: it", "x\n^\n", {"one", "two"}};
+  EXPECT_EQ(writtenAs(d, "tw"), "tw: -e:1:1: it\nx\n^\ntw: note: one\ntw: note: two\n");
+}
+
+// Of the first operator of other notations.
+TEST(Warnings, NameThePlace) {
+  const std::vector<Warning> w = warningsAbout("ab\n c-*/+");
+  ASSERT_EQ(w.size(), 1U);
+  EXPECT_EQ(w[0].line, 2U);
+  EXPECT_EQ(w[0].column, 3U);
+  EXPECT_EQ(w[0].message, "'-' is read as an operand: only + and * are operators");
+  EXPECT_TRUE(warningsAbout("ab+c*").empty());
+}
+
+struct NameCase {
+  const char* name;
+  std::string file;
+  std::string quoted;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class Quoted : public testing::TestWithParam<NameCase> {};
+
+// As GNU tools quote it.
+TEST_P(Quoted, Name) { EXPECT_EQ(quotedName(GetParam().file), GetParam().quoted); }
+
+INSTANTIATE_TEST_SUITE_P(,
+                         Quoted,
+                         testing::Values(NameCase{"Plain", "sheet-2.txt", "sheet-2.txt"},
+                                         NameCase{"Path", "/tmp/a_b/c", "/tmp/a_b/c"},
+                                         NameCase{"Blank", "a b", "'a b'"},
+                                         NameCase{"Glob", "ab+c*", "'ab+c*'"},
+                                         NameCase{"Quote", "it's", "'it'\\''s'"},
+                                         NameCase{"Newline", "a\nb", "'a'$'\\n''b'"},
+                                         NameCase{"Escape", "\x1b[2J", "$'\\033''[2J'"},
+                                         NameCase{"Delete", "a\x7f", "'a'$'\\177'"},
+                                         NameCase{"Empty", "", "''"}),
+                         [](const testing::TestParamInfo<NameCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// As messages quote a word of the command line.
+TEST(QuotedWord, Always) { EXPECT_EQ(quotedName("b", true), "'b'"); }
+
+}  // namespace
