@@ -88,11 +88,16 @@ def median_seconds(commands, input_path, runs):
     """Median wall seconds of each binary, or command given as a list of
     words. Their runs alternate, so that all meet the same conditions on a
     machine whose speed drifts."""
-    commands = [[str(w) for w in (c if isinstance(c, list) else [c])] for c in commands]
-    times = [[] for _ in commands]
+    return median_seconds_each([(c, input_path) for c in commands], runs)
+
+
+def median_seconds_each(pairs, runs):
+    """The same for (command, input) pairs, each command on its own input."""
+    pairs = [([str(w) for w in (c if isinstance(c, list) else [c])], path) for c, path in pairs]
+    times = [[] for _ in pairs]
     for _ in range(runs):
-        for i, command in enumerate(commands):
-            times[i].append(run_once(command, input_path))
+        for i, (command, path) in enumerate(pairs):
+            times[i].append(run_once(command, path))
     return [statistics.median(t) for t in times]
 
 
@@ -180,11 +185,47 @@ def plot(rows, png):
 WALK_VIEWS = ["--pre", "--in", "--level", "--infix"]
 
 
+def reader_rows(walk, shape, path, runs, tmp):
+    """The same tree read in infix and in prefix, each listed in postorder,
+    against tree-walk --post reading it in postfix: time and peak memory,
+    from one alternating run. The readers hold a stack as deep as the
+    chains, which the memory shows."""
+    forms = {}
+    for notation in ("infix", "prefix"):
+        forms[notation] = tmp / f"{path.name}.{notation}"
+        with open(path, "rb") as stdin, open(forms[notation], "wb") as f:
+            subprocess.run([str(walk), f"--{notation}"], stdin=stdin, stdout=f, check=True)
+    postfix = [walk, "--post"]
+    readers = [([walk, f"--from={n}", "--post"], forms[n]) for n in ("infix", "prefix")]
+    expected = listing_digest(postfix, path)
+    for command, form in readers:
+        if listing_digest(command, form) != expected:
+            sys.exit(f"{' '.join(map(str, command[1:]))} lists {path.name} otherwise")
+    seconds = median_seconds_each([(postfix, path)] + readers, runs)
+    postfix_kb = peak_kb(postfix, path)
+    rows = []
+    for (command, form), s in zip(readers, seconds[1:]):
+        kb = peak_kb(command, form)
+        view = " ".join(map(str, command[1:]))
+        row = {"shape": shape, "bytes": form.stat().st_size, "view": view,
+               "tree_walk_s": round(s, 4), "program_s": round(seconds[0], 4),
+               "time_ratio": round(s / seconds[0], 3), "tree_walk_mb": round(kb / 1024, 1),
+               "program_mb": round(postfix_kb / 1024, 1),
+               "memory_ratio": round(kb / postfix_kb, 3)}
+        rows.append(row)
+        print(f"{shape:<9} {view:<24} {s:>8.3f} {seconds[0]:>8.3f} {row['time_ratio']:>7.3f} "
+              f"{row['tree_walk_mb']:>8.1f} {row['program_mb']:>8.1f} "
+              f"{row['memory_ratio']:>7.3f}  (against tree-walk --post)", flush=True)
+        form.unlink()
+    return rows
+
+
 def tree_walk_rows(program, walk, make_input, size, runs, out):
     """tree-walk's listings and infix form against the program's postorder
     listing on each shape at the largest size: median time and peak memory
-    of each, from one alternating run; then the picture and the outline of
-    a 1000-node tree. Writes tree_walk.csv."""
+    of each, from one alternating run; the readers of infix and prefix
+    against tree-walk's of postfix; then the picture and the outline of a
+    1000-node tree. Writes tree_walk.csv."""
     rows = []
     print(f"tree-walk on {size}-byte inputs, against the program in the same run")
     header = (f"{'shape':<9} {'view':<8} {'tree-walk s':>11} {'program s':>9} {'time ratio':>10} "
@@ -201,6 +242,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             commands = [[walk, view] for view in WALK_VIEWS]
             seconds = median_seconds([program] + commands, path, runs)
             program_kb = peak_kb(program, path)
+            rows += reader_rows(walk, shape, path, runs, Path(tmp))
             for view, command, walk_s in zip(WALK_VIEWS, commands, seconds[1:]):
                 walk_kb = peak_kb(command, path)
                 row = {"shape": shape, "bytes": path.stat().st_size, "view": view,

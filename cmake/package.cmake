@@ -31,20 +31,24 @@ builds its parse tree and writes the nodes in postorder to standard
 output, each framed by spaces. Malformed input is reported as one line
 on standard error.
 .
-tree-walk shows the same tree in preorder, in order, level by level and
-in postorder, writes the expression in infix, draws the tree as a
-picture or an outline, and writes it as a Graphviz graph. Its errors say
-at which byte the expression goes wrong.")
+tree-walk reads postfix, infix or prefix, from a file, a worksheet of
+one expression a line, a terminal or its command line, and shows the
+tree in preorder, in order, level by level and in postorder, writes the
+expression in each notation, draws the tree as a picture or an outline,
+and writes it as a Graphviz graph. Its errors name the line and column
+of the fault, show the line with a caret, and add a note on the usual
+mistake behind them.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME tree-traversal-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_DESCRIPTION
   "parse trees of postfix expressions: static libraries and headers
 The libraries behind tree-traversal, for other programs to call:
-buildTree reads a postfix expression from any input stream and returns
-its parse tree, the walks list its nodes in any of four orders on any
-output stream, writeInfix, drawTree, writeOutline and writeDot show it
-in other forms, and releaseTree frees it. Found by CMake as the
+buildTree reads a postfix expression from any input stream, and the
+other readers infix and prefix, and returns its parse tree; the walks
+list its nodes in any of four orders on any output stream, the views
+write it in each notation, as a picture, an outline or a Graphviz graph,
+and releaseTree frees it. Found by CMake as the
 package tree-traversal and by pkg-config as tree-traversal.")
 # The static libraries were built against this C++ library's headers and
 # need it again wherever they are linked.
