@@ -157,16 +157,16 @@ const std::string kDigits = "0123456789abcdefghij";  // 20 bytes
 INSTANTIATE_TEST_SUITE_P(
     ,
     Window,
-    testing::Values(
-        WindowCase{"Fits", kDigits, 1, true, 5, 21, kDigits + "\n    ^\n"},
-        WindowCase{"AsWide", kDigits, 1, true, 5, 20, "0123456789abcdef...\n    ^\n"},
-        WindowCase{"CutBefore", kDigits, 1, true, 19, 12, "...cdefghij\n         ^\n"},
-        WindowCase{"CutBothWays", kDigits, 1, true, 11, 14, "...789abcd...\n      ^\n"},
-        WindowCase{"KnownFromTheMiddle", "abcdef", 11, true, 12, 80, "...abcdef\n    ^\n"},
-        WindowCase{"NotKnownToTheEnd", "abcdef", 1, false, 2, 80, "abcdef...\n ^\n"},
-        WindowCase{"CaretAfterTheLine", "abc", 1, true, 4, 80, "abc\n   ^\n"},
-        WindowCase{"TooNarrow", kDigits, 1, true, 11, 8, ""},
-        WindowCase{"FaultNotKnown", "abc", 10, true, 2, 80, ""}),
+    testing::Values(WindowCase{"Fits", kDigits, 1, true, 5, 21, kDigits + "\n    ^\n"},
+                    WindowCase{"AsWide", kDigits, 1, true, 5, 20, "0123456789abcdef...\n    ^\n"},
+                    WindowCase{"CutBefore", kDigits, 1, true, 19, 12, "...cdefghij\n         ^\n"},
+                    WindowCase{"CutBothWays", kDigits, 1, true, 11, 14, "...789abcd...\n      ^\n"},
+                    WindowCase{
+                        "KnownFromTheMiddle", "abcdef", 11, true, 12, 80, "...abcdef\n    ^\n"},
+                    WindowCase{"NotKnownToTheEnd", "abcdef", 1, false, 2, 80, "abcdef...\n ^\n"},
+                    WindowCase{"CaretAfterTheLine", "abc", 1, true, 4, 80, "abc\n   ^\n"},
+                    WindowCase{"TooNarrow", kDigits, 1, true, 11, 8, ""},
+                    WindowCase{"FaultNotKnown", "abc", 10, true, 2, 80, ""}),
     [](const testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.name); });
 
 struct NoteCase {

@@ -205,8 +205,7 @@ std::string otherReading(std::string_view whole, Notation from) {
     std::string written = out.str();
     written.pop_back();  // its newline
     return std::string("read as ") + nameOf(other) + ", " + abridged(trimmed(text)) + " is " +
-           abridged(written) + " in " + nameOf(from) + ": --from=" + nameOf(other) +
-           " reads it so";
+           abridged(written) + " in " + nameOf(from) + ": --from=" + nameOf(other) + " reads it so";
   }
   return "";
 }
@@ -239,8 +238,8 @@ std::vector<std::string> notesOn(const ErrorSource& source, Notation from) {
       while (end < known.size() && isDigit(known[end])) {
         ++end;
       }
-      notes.push_back("'" + abridged(known.substr(i, end - i)) + "' is " +
-                      std::to_string(end - i) + " operands: every operand is one character");
+      notes.push_back("'" + abridged(known.substr(i, end - i)) + "' is " + std::to_string(end - i) +
+                      " operands: every operand is one character");
       break;
     }
   }

@@ -227,17 +227,14 @@ class ExpressionInput : public std::streambuf {
     for (;;) {
       const std::uint64_t end = knownEnd();
       const char* const block = blocks_[current_].data();
-      const std::size_t from = static_cast<std::size_t>(
-          std::max(fault, blockStart_[current_]) - blockStart_[current_]);
-      const bool lineDone =
-          std::memchr(block + from, '\n', filled_[current_] - from) != nullptr;
-      if (atEnd_ || (lines_ && lineDone) || end >= fault + kReadOn ||
-          filled_[current_] == kBlock) {
+      const std::size_t from =
+          static_cast<std::size_t>(std::max(fault, blockStart_[current_]) - blockStart_[current_]);
+      const bool lineDone = std::memchr(block + from, '\n', filled_[current_] - from) != nullptr;
+      if (atEnd_ || (lines_ && lineDone) || end >= fault + kReadOn || filled_[current_] == kBlock) {
         return;
       }
-      const std::size_t got = readInto(blocks_[current_].data() + filled_[current_],
-                                       kBlock - filled_[current_],
-                                       false);
+      const std::size_t got =
+          readInto(blocks_[current_].data() + filled_[current_], kBlock - filled_[current_], false);
       if (got == 0) {
         return;
       }
@@ -275,8 +272,8 @@ class ExpressionInput : public std::streambuf {
   int fd_;
   bool lines_;
   bool started_ = false;
-  bool ended_ = false;   // the current expression has been read to its end
-  bool atEnd_ = false;   // the input has
+  bool ended_ = false;  // the current expression has been read to its end
+  bool atEnd_ = false;  // the input has
   std::uint64_t line_ = 1;
   std::uint64_t start_ = 0;  // the input's bytes before the current expression
   std::string head_;
@@ -284,8 +281,8 @@ class ExpressionInput : public std::streambuf {
   std::array<std::uint64_t, 2> blockStart_{};       // each block's first byte's offset
   std::array<std::size_t, 2> filled_{};
   std::size_t current_ = 0;
-  std::size_t used_ = 0;      // the current block's bytes given to get areas
-  std::uint64_t bytes_ = 0;   // the current expression's bytes given out
+  std::size_t used_ = 0;     // the current block's bytes given to get areas
+  std::uint64_t bytes_ = 0;  // the current expression's bytes given out
 };
 
 }  // namespace tree_traversal

@@ -47,7 +47,8 @@ class PlaceStack {
   void push(Place p) {
     constexpr std::uint64_t kWide = UINT32_MAX;
     if (p.line < kWide && p.column < kWide) {
-      packed_.push({p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)});
+      packed_.push(
+          {p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)});
       return;
     }
     wide_.push_back(p);
@@ -123,8 +124,7 @@ class ReaderInput {
     } else {
       ++read_;
       if (ch == '\n') {
-        ++line_;
-        lineStart_ = read_;
+        newline();
       }
     }
     return ch;
@@ -136,10 +136,31 @@ class ReaderInput {
   // The place of the byte read last, which is not a newline.
   Place last() const { return {read_, line_, read_ - lineStart_}; }
 
-  // The place just after the byte read last, on its line.
-  static Place after(Place p) { return {p.offset + 1, p.line, p.column + 1}; }
+  // Notes the byte read last as the last one that made a node, for end().
+  // Its line is noted only as the line ends, so that a node costs a store.
+  void markNode() { markRead_ = read_; }
+
+  // The place just after the last byte that made a node, on its line; 1:1
+  // where none has.
+  Place end() const {
+    if (markRead_ == 0) {
+      return {0, 1, 1};
+    }
+    const bool onThisLine = markRead_ > lineStart_;
+    const std::uint64_t start = onThisLine ? lineStart_ : markLineStart_;
+    return {markRead_ + 1, onThisLine ? line_ : markLine_, markRead_ - start + 1};
+  }
 
  private:
+  void newline() {
+    if (markRead_ > lineStart_) {
+      markLine_ = line_;
+      markLineStart_ = lineStart_;
+    }
+    ++line_;
+    lineStart_ = read_;
+  }
+
   [[gnu::noinline]] void atEnd() {
     if (file_ != nullptr && std::ferror(file_) != 0) {
       access_.failLastCall();
@@ -149,9 +170,15 @@ class ReaderInput {
 
   BufferAccess access_;
   std::FILE* const file_;
+  // The count of bytes is stored for every byte, and lies apart from the
+  // line: a read of both at once, as the place is made, would wait on that
+  // store.
   std::uint64_t read_ = 0;
+  std::uint64_t markRead_ = 0;  // the last byte that made a node
   std::uint64_t line_ = 1;
   std::uint64_t lineStart_ = 0;  // the bytes read before the current line
+  std::uint64_t markLine_ = 1;   // where the marked byte's line was left
+  std::uint64_t markLineStart_ = 0;
 };
 
 }  // namespace tree_traversal

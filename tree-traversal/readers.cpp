@@ -28,8 +28,9 @@ void releaseAll(Stack<node*>& trees) noexcept {
 
 // Shunting-yard on work stacks: the operands built so far, and the
 // operators that wait for their right operands, with the marker s_z for
-// each '(' still open. The operator on top is held apart, so that it can be
-// looked at without a pop and a push; where it binds at least as tightly as
+// each '(' still open. The operand and the operator on top are each held
+// apart, so that the one can be taken and the other looked at without a
+// pop and a push; where the operator on top binds at least as tightly as
 // one that comes, it takes its operands first, which groups both operators
 // from the left. The places of the open parentheses are kept for the error
 // that an unclosed one is.
@@ -41,6 +42,7 @@ class InfixReader {
   InfixReader& operator=(const InfixReader&) = delete;
 
   ~InfixReader() {
+    releaseTree(operand_);
     releaseAll(operands_);
     releaseOperator(top_);
     while (operators_.empty() == 0) {
@@ -54,24 +56,23 @@ class InfixReader {
       if (c == ' ' || c == '\n') {
         continue;
       }
-      const Place at = input_.last();
-      end_ = ReaderInput::after(at);
+      input_.markNode();
       if (c == '(') {
-        open(at);
+        open();
       } else if (c == ')') {
-        close(at);
+        close();
       } else if (isOperator(c)) {
-        operate(c, at);
+        operate(c);
       } else {
-        operand(c, at);
+        operand(c);
       }
     }
     if (!afterOperand_) {
-      if (input_.read() == 0 || end_.offset == 0) {
+      if (input_.end().offset == 0) {
         throw MissingOperands(
             Kind::kNothingToBuild, input_.read(), Place{input_.read(), 1, 1}, '\0', 0);
       }
-      throw MissingOperands(Kind::kOperandMissing, input_.read(), end_, '\0', 0);
+      throw MissingOperands(Kind::kOperandMissing, input_.read(), input_.end(), '\0', 0);
     }
     while (top_ != nullptr) {
       if (top_ == s_z) {
@@ -80,7 +81,9 @@ class InfixReader {
       }
       reduce();
     }
-    return operands_.pop();
+    node* const root = operand_;
+    operand_ = nullptr;
+    return root;
   }
 
  private:
@@ -90,25 +93,32 @@ class InfixReader {
     }
   }
 
-  void operand(char c, Place at) {
+  // The place of the byte read last: only where it is needed, since the
+  // place as a whole is read best well after it was counted.
+  Place at() const { return input_.last(); }
+
+  void operand(char c) {
     if (afterOperand_) {
-      throw OperandsLeftOver(Kind::kOperatorMissing, at.offset, at, c, 0);
+      throw OperandsLeftOver(Kind::kOperatorMissing, at().offset, at(), c, 0);
     }
     node* const x = new node{c, s_z, s_z};
-    try {
-      operands_.push(x);
-    } catch (...) {
-      delete x;
-      throw;
+    if (operand_ != nullptr) {
+      try {
+        operands_.push(operand_);
+      } catch (...) {
+        delete x;
+        throw;
+      }
     }
+    operand_ = x;
     afterOperand_ = true;
   }
 
-  void open(Place at) {
+  void open() {
     if (afterOperand_) {
-      throw OperandsLeftOver(Kind::kOperatorMissing, at.offset, at, '(', 0);
+      throw OperandsLeftOver(Kind::kOperatorMissing, at().offset, at(), '(', 0);
     }
-    open_.push(at);
+    open_.push(at());
     try {
       hold(s_z);
     } catch (...) {
@@ -117,23 +127,23 @@ class InfixReader {
     }
   }
 
-  void close(Place at) {
+  void close() {
     if (!afterOperand_) {
-      throw MissingOperands(Kind::kOperandMissing, at.offset, at, ')', 0);
+      throw MissingOperands(Kind::kOperandMissing, at().offset, at(), ')', 0);
     }
     while (top_ != nullptr && top_ != s_z) {
       reduce();
     }
     if (top_ == nullptr) {
-      throw UnmatchedParenthesis(Kind::kUnopenedParenthesis, at.offset, at);
+      throw UnmatchedParenthesis(Kind::kUnopenedParenthesis, at().offset, at());
     }
     take();  // the marker
     open_.pop();
   }
 
-  void operate(char c, Place at) {
+  void operate(char c) {
     if (!afterOperand_) {
-      throw MissingOperands(Kind::kOperandMissing, at.offset, at, c, 0);
+      throw MissingOperands(Kind::kOperandMissing, at().offset, at(), c, 0);
     }
     while (top_ != nullptr && top_ != s_z && precedenceOf(top_->info) >= precedenceOf(c)) {
       reduce();
@@ -163,26 +173,22 @@ class InfixReader {
     return t;
   }
 
-  // The operator on top takes the two operands on top: the second is above.
+  // The operator on top takes the two operands on top: the second is the
+  // one held apart, and the operator takes its place.
   void reduce() {
     node* const x = take();
-    x->r = operands_.pop();
+    x->r = operand_;
     x->l = operands_.pop();
-    try {
-      operands_.push(x);
-    } catch (...) {
-      releaseTree(x);
-      throw;
-    }
+    operand_ = x;
   }
 
   ReaderInput input_;
-  Stack<node*> operands_{50};
+  Stack<node*> operands_{50};  // below the one on top
   Stack<node*> operators_{50};
   PlaceStack open_;
-  node* top_ = nullptr;
+  node* operand_ = nullptr;  // the operand on top, or null
+  node* top_ = nullptr;      // the operator on top, or null
   bool afterOperand_ = false;
-  Place end_{0, 1, 1};  // just after the last byte that made a node
 };
 
 // Each operator waits for its two operands, the left one first, on a work
@@ -214,13 +220,13 @@ class PrefixReader {
       if (c == ' ' || c == '\n') {
         continue;
       }
-      const Place at = input_.last();
       if (done_ != nullptr) {
+        const Place at = input_.last();
         throw OperandsLeftOver(Kind::kTrailingInput, at.offset, at, c, 0);
       }
       node* const x = new node{c, s_z, s_z};
       if (isOperator(c)) {
-        wait(x, at);
+        wait(x, input_.last());
       } else {
         complete(x);
       }

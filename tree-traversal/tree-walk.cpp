@@ -270,13 +270,14 @@ class Walker {
 
   // Shows one expression read from `in`: a file's, whose bytes `input`
   // gives, or one given whole as `text`. `name` names it in messages and
-  // `header` in its header. False where the run must stop: the output or
-  // the input has failed.
+  // `header` in its header; `last` says that the program ends after it.
+  // False where the run must stop: the output or the input has failed.
   bool show(std::istream& in,
             const std::string& name,
             const std::string& header,
             tree_traversal::ExpressionInput* input,
-            const std::string* text) {
+            const std::string* text,
+            bool last) {
     Tree root;
     try {
       root.reset(buildTree(in, settings_.from));
@@ -310,6 +311,11 @@ class Walker {
       }
       for (const ViewOption* v : settings_.views) {
         v->view(root.get(), out_);
+      }
+      if (last) {
+        // The program ends right after it: releasing a large tree node by
+        // node would only cost it time.
+        static_cast<void>(root.release());
       }
     } catch (const StreamError& e) {
       std::fprintf(stderr, "%s: write error: %s\n", kName, e.code().message().c_str());
@@ -408,7 +414,8 @@ Status walk(int argc, char** argv) {
       const std::string name =
           settings.expressions.size() == 1 ? "-e" : "-e " + std::to_string(i + 1);
       std::istringstream in(settings.expressions[i]);
-      if (!walker.show(in, name, name, nullptr, &settings.expressions[i])) {
+      const bool last = i + 1 == settings.expressions.size();
+      if (!walker.show(in, name, name, nullptr, &settings.expressions[i], last)) {
         break;
       }
     }
@@ -445,7 +452,7 @@ Status walk(int argc, char** argv) {
     in.clear();
     const std::string header =
         settings.lines ? name + ":" + std::to_string(input->firstLine()) : name;
-    if (!walker.show(in, name, header, input.get(), nullptr)) {
+    if (!walker.show(in, name, header, input.get(), nullptr, !settings.lines)) {
       break;
     }
   }

@@ -77,7 +77,6 @@ node* buildTree(std::istream& in) {
   Stack<node*> pending(50);
   std::uint64_t trees = 0;
   tree_traversal::makeSentinel();
-  Place end{0, 1, 1};  // just after the last byte that made a node
 
   try {
     for (int ch = input.next(); ch != traits::eof(); ch = input.next()) {
@@ -85,13 +84,13 @@ node* buildTree(std::istream& in) {
       if (c == ' ' || c == '\n') {
         continue;
       }
-      const Place at = input.last();
-      end = ReaderInput::after(at);
+      input.markNode();
       node* const x = new node{c, s_z, s_z};
       try {
         if (isOperator(c)) {
           // Operands come off in reverse: the second one is on top.
           if (trees < 2) {
+            const Place at = input.last();
             throw MissingOperands(Kind::kTooFewOperands, at.offset, at, c, trees);
           }
           x->r = pending.pop();
@@ -113,7 +112,7 @@ node* buildTree(std::istream& in) {
     if (trees > 1) {
       throw OperandsLeftOver(Kind::kOperandsLeftOver,
                              input.read(),
-                             end,
+                             input.end(),
                              '\0',
                              trees,
                              tree_traversal::remainingOf(pending, trees));

@@ -251,8 +251,7 @@ void checkOtherReaders(const std::string& bytes) {
                 "read as prefix, the prefix form is the input's nodes in order");
       }
     } catch (const ExpressionError& e) {
-      require(e.line() >= 1 && e.line() <= lines && e.column() >= 1 &&
-                  e.offset() <= bytes.size(),
+      require(e.line() >= 1 && e.line() <= lines && e.column() >= 1 && e.offset() <= bytes.size(),
               "an error's place lies within the input");
     }
     require(alloc::liveSince(before) == 0, "nothing outlives a read in another notation");
