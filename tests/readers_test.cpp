@@ -232,7 +232,8 @@ TEST(Remaining, CopyWithTheError) {
   try {
     releaseTree(read("abc", Notation::kPostfix));
   } catch (const OperandsLeftOver& e) {
-    const OperandsLeftOver copy = e;
+    OperandsLeftOver copy = e;
+    copy = e;  // and assigned
     EXPECT_EQ(copy.remaining(), e.remaining());
     EXPECT_STREQ(copy.what(), "Operands left over at end of input.");
   }

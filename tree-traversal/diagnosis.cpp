@@ -325,7 +325,7 @@ Diagnosis diagnose(const ExpressionError& e,
 std::string writtenAs(const Diagnosis& d, const std::string& program) {
   std::string text = program + ": " + d.message + "\n" + d.excerpt;
   for (const std::string& note : d.notes) {
-    text += program + ": note: " + note + "\n";
+    text.append(program).append(": note: ").append(note).append("\n");
   }
   return text;
 }

@@ -297,13 +297,9 @@ class Walker {
     const std::string_view head = input != nullptr ? input->head() : std::string_view(*text);
     const std::uint64_t linesBefore = input != nullptr ? input->firstLine() - 1 : 0;
     for (const Warning& w : warningsAbout(head)) {
-      std::fprintf(stderr,
-                   "%s: %s:%llu:%llu: warning: %s\n",
-                   kName,
-                   name.c_str(),
-                   static_cast<unsigned long long>(w.line + linesBefore),
-                   static_cast<unsigned long long>(w.column),
-                   w.message.c_str());
+      const std::string at = std::to_string(w.line + linesBefore) + ":" + std::to_string(w.column);
+      std::fprintf(
+          stderr, "%s: %s:%s: warning: %s\n", kName, name.c_str(), at.c_str(), w.message.c_str());
     }
     try {
       if (headers_) {
