@@ -63,7 +63,7 @@ class Linked : public testing::Test {
 };
 
 using Containers = testing::Types<Stacks, Queues>;
-TYPED_TEST_SUITE(Linked, Containers);
+TYPED_TEST_SUITE(Linked, Containers, );
 
 TYPED_TEST(Linked, RefusesWhenEmpty) {
   typename TestFixture::Container c(50);
