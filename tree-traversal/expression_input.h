@@ -114,9 +114,12 @@ class ExpressionInput : public std::streambuf {
   // without waiting, to the end of that line or kReadOn bytes past the
   // fault, and gives what is known of the line around the fault.
   LineAround lineAround(std::uint64_t offset, std::uint64_t column) {
+    LineAround around;
+    if (offset == 0) {
+      return around;  // no byte is at fault
+    }
     const std::uint64_t fault = start_ + offset - 1;
     readOnAround(fault);
-    LineAround around;
     const std::uint64_t knownFrom = knownStart();
     const std::uint64_t knownTo = knownEnd();
     if (fault < knownFrom || fault > knownTo) {
@@ -227,8 +230,11 @@ class ExpressionInput : public std::streambuf {
     for (;;) {
       const std::uint64_t end = knownEnd();
       const char* const block = blocks_[current_].data();
-      const std::size_t from =
-          static_cast<std::size_t>(std::max(fault, blockStart_[current_]) - blockStart_[current_]);
+      const std::uint64_t at = std::max(fault, blockStart_[current_]) - blockStart_[current_];
+      if (at > filled_[current_]) {
+        return;  // past what was read: the reader has not got there
+      }
+      const auto from = static_cast<std::size_t>(at);
       const bool lineDone = std::memchr(block + from, '\n', filled_[current_] - from) != nullptr;
       if (atEnd_ || (lines_ && lineDone) || end >= fault + kReadOn || filled_[current_] == kBlock) {
         return;
