@@ -38,7 +38,10 @@ function(files_of libdir program dev)
   set(${dev}
     include/tree-traversal/diagnosis.h
     include/tree-traversal/errors.h
+    include/tree-traversal/figures.h
+    include/tree-traversal/grader.h
     include/tree-traversal/readers.h
+    include/tree-traversal/trace.h
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h
     include/tree-traversal/views.h

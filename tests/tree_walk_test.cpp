@@ -119,7 +119,7 @@ std::vector<WalkCase> cases() {
        "(a+b)*c\n" + framed("*+abc") + "(a+b)*c\n",
        "",
        0},
-      {"AnOptionByAPrefix", {"--lev"}, "ab+c*\n", framed("*+cab"), "", 0},
+      {"AnOptionByAPrefix", {"--inf"}, "ab+c*\n", "(a+b)*c\n", "", 0},
       {"FromAFile", {"--infix", kWorkedFile}, "", "(a+b)*c\n", "", 0},
       {"DashIsStdin", {"--infix", "-"}, "abc+*", "a*(b+c)\n", "", 0},
       {"SingleLeaf", {"--draw", "--post"}, "a", "a\n" + framed("a"), "", 0},
@@ -136,7 +136,7 @@ std::vector<WalkCase> cases() {
       {"TwoWithHeaders",
        {"-e", "ab+", "-e", "ab*", "--infix", "--post"},
        "",
-       "==> -e 1: ab+ <==\na+b\n" + framed("ab+") + "\n==> -e 2: ab* <==\na*b\n" + framed("ab*"),
+       "==> -e 1 <==\na+b\n" + framed("ab+") + "\n==> -e 2 <==\na*b\n" + framed("ab*"),
        "",
        0},
       {"TwoWithoutHeaders",
@@ -145,7 +145,7 @@ std::vector<WalkCase> cases() {
        "a+b\n" + framed("ab+") + "a*b\n" + framed("ab*"),
        "",
        0},
-      {"OneWithAHeader", {"-v", "-e", "ab+", "--infix"}, "", "==> -e: ab+ <==\na+b\n", "", 0},
+      {"OneWithAHeader", {"-v", "-e", "ab+", "--infix"}, "", "==> -e <==\na+b\n", "", 0},
       {"OneFailsOthersGoOn",
        {"-e", "ab+", "-e", "a+", "-e", "ab*", "--infix"},
        "",
@@ -163,9 +163,9 @@ std::vector<WalkCase> cases() {
       {"WorksheetHeaders",
        {"-l", "--infix", "--post", kWorksheet},
        "",
-       "==> " + kWorksheet + ":1: ab+c* <==\n(a+b)*c\n" + framed("ab+c*") + "\n==> " + kWorksheet +
-           ":2: ab*c+ <==\na*b+c\n" + framed("ab*c+") + "\n==> " + kWorksheet +
-           ":5: abc*+ <==\na+b*c\n" + framed("abc*+"),
+       "==> " + kWorksheet + ":1 <==\n(a+b)*c\n" + framed("ab+c*") + "\n==> " + kWorksheet +
+           ":2 <==\na*b+c\n" + framed("ab*c+") + "\n==> " + kWorksheet + ":5 <==\na+b*c\n" +
+           framed("abc*+"),
        "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
        1},
       {"LinesFromStdin", {"-l"}, "ab+\n\nab*\n", framed("ab+") + framed("ab*"), "", 0},

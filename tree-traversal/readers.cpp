@@ -5,6 +5,7 @@
 #include <istream>
 #include <string>
 
+#include "tree-traversal/read_watch.h"
 #include "tree-traversal/reader_input.h"
 #include "util/Stack.h"
 
@@ -34,9 +35,10 @@ void releaseAll(Stack<node*>& trees) noexcept {
 // one that comes, it takes its operands first, which groups both operators
 // from the left. The places of the open parentheses are kept for the error
 // that an unclosed one is.
+template <class Watch>
 class InfixReader {
  public:
-  explicit InfixReader(std::istream& in) : input_(in) {}
+  InfixReader(std::istream& in, Watch& watch) : input_(in), watch_(watch) {}
 
   InfixReader(const InfixReader&) = delete;
   InfixReader& operator=(const InfixReader&) = delete;
@@ -57,6 +59,7 @@ class InfixReader {
         continue;
       }
       input_.markNode();
+      watch_.byte(input_.last(), c);
       if (c == '(') {
         open();
       } else if (c == ')') {
@@ -67,6 +70,7 @@ class InfixReader {
         operand(c);
       }
     }
+    watch_.end();
     if (!afterOperand_) {
       if (input_.end().offset == 0) {
         throw MissingOperands(
@@ -83,6 +87,7 @@ class InfixReader {
     }
     node* const root = operand_;
     operand_ = nullptr;
+    watch_.poppedResult();
     return root;
   }
 
@@ -112,6 +117,7 @@ class InfixReader {
     }
     operand_ = x;
     afterOperand_ = true;
+    watch_.pushedOperand(c);
   }
 
   void open() {
@@ -125,6 +131,7 @@ class InfixReader {
       open_.pop();
       throw;
     }
+    watch_.heldOperator('(');
   }
 
   void close() {
@@ -139,6 +146,7 @@ class InfixReader {
     }
     take();  // the marker
     open_.pop();
+    watch_.closedParenthesis();
   }
 
   void operate(char c) {
@@ -156,6 +164,7 @@ class InfixReader {
       throw;
     }
     afterOperand_ = false;
+    watch_.heldOperator(c);
   }
 
   // Puts t on top of the operators.
@@ -180,9 +189,11 @@ class InfixReader {
     x->r = operand_;
     x->l = operands_.pop();
     operand_ = x;
+    watch_.madeOperator(x->info);
   }
 
   ReaderInput input_;
+  Watch& watch_;
   Stack<node*> operands_{50};  // below the one on top
   Stack<node*> operators_{50};
   PlaceStack open_;
@@ -196,9 +207,10 @@ class InfixReader {
 // fills the next place of that operator, which is complete in turn once it
 // has both. The root is the first node read, and every node hangs from it
 // once it is complete.
+template <class Watch>
 class PrefixReader {
  public:
-  explicit PrefixReader(std::istream& in) : input_(in) {}
+  PrefixReader(std::istream& in, Watch& watch) : input_(in), watch_(watch) {}
 
   PrefixReader(const PrefixReader&) = delete;
   PrefixReader& operator=(const PrefixReader&) = delete;
@@ -220,6 +232,7 @@ class PrefixReader {
       if (c == ' ' || c == '\n') {
         continue;
       }
+      watch_.byte(input_.last(), c);
       if (done_ != nullptr) {
         const Place at = input_.last();
         throw OperandsLeftOver(Kind::kTrailingInput, at.offset, at, c, 0);
@@ -227,10 +240,13 @@ class PrefixReader {
       node* const x = new node{c, s_z, s_z};
       if (isOperator(c)) {
         wait(x, input_.last());
+        watch_.waits(c);
       } else {
+        watch_.leaf(c);
         complete(x);
       }
     }
+    watch_.end();
     if (top_ != nullptr) {
       const Place at = places_.pop();
       throw MissingOperands(
@@ -242,6 +258,7 @@ class PrefixReader {
     }
     node* const root = done_;
     done_ = nullptr;
+    watch_.poppedResult();
     return root;
   }
 
@@ -272,17 +289,20 @@ class PrefixReader {
     while (top_ != nullptr) {
       if (top_->l == s_z) {
         top_->l = x;
+        watch_.filledLeft();
         return;
       }
       top_->r = x;
       x = top_;
       places_.pop();
       top_ = waiting_.empty() != 0 ? nullptr : waiting_.pop();
+      watch_.filledRight();
     }
     done_ = x;
   }
 
   ReaderInput input_;
+  Watch& watch_;
   Stack<node*> waiting_{50};
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;
@@ -293,14 +313,34 @@ class PrefixReader {
 
 node* buildTreeFromInfix(std::istream& in) {
   tree_traversal::makeSentinel();
-  InfixReader reader(in);
+  tree_traversal::Quiet quiet;
+  InfixReader<tree_traversal::Quiet> reader(in, quiet);
   return reader.read();
 }
 
 node* buildTreeFromPrefix(std::istream& in) {
   tree_traversal::makeSentinel();
-  PrefixReader reader(in);
+  tree_traversal::Quiet quiet;
+  PrefixReader<tree_traversal::Quiet> reader(in, quiet);
   return reader.read();
+}
+
+node* tree_traversal::buildTreeWatched(std::istream& in, Notation from, ReadWatch& watch) {
+  makeSentinel();
+  Forwarding forwarding{watch};
+  switch (from) {
+    case Notation::kInfix: {
+      InfixReader<Forwarding> reader(in, forwarding);
+      return reader.read();
+    }
+    case Notation::kPrefix: {
+      PrefixReader<Forwarding> reader(in, forwarding);
+      return reader.read();
+    }
+    case Notation::kPostfix:
+      break;
+  }
+  return buildPostfixWatched(in, watch);
 }
 
 node* buildTree(std::istream& in, Notation from) {

@@ -27,8 +27,7 @@
 
 #include "tree-traversal/output.h"
 #include "tree-traversal/views.h"
-#include "util/Queue.h"
-#include "util/Stack.h"
+#include "tree-traversal/walks.h"
 
 using tree_traversal::isEmpty;
 using tree_traversal::Output;
@@ -44,162 +43,57 @@ void visit(const node* t) { visit(t, std::cout); }
 
 namespace {
 
-// How a walk writes a node: framed, as the listings show it, or bare, as
-// the notations write it.
-void framedNode(Output& o, const node* t) { o.framed(t); }
-void bareNode(Output& o, const node* t) { o.put(t->info); }
-using NodeWriter = void (*)(Output&, const node*);
+using tree_traversal::Unwatched;
 
-// The work stack stands in for the call stack. Above each parent whose
-// subtrees are still being walked lies the marker s_z, and above the marker
-// the parent's right child while it waits its turn. Popping a marker means
-// the node beneath it is due.
-template <NodeWriter put>
-void postorder(const node* t, Output& o) {
-  if (isEmpty(t)) {
-    return;
-  }
-  Stack<const node*> work(50);
-  do {
-    // Descend. A marker passes untouched: its l is itself, that is s_z.
-    if (t->l != s_z) {
-      work.push(t);
-      work.push(s_z);
-      if (t->r != s_z) {
-        work.push(t->r);
-      }
-      t = t->l;
-    } else if (t->r != s_z) {
-      // A node with a right child alone: walk that child, then the node.
-      work.push(t);
-      work.push(s_z);
-      t = t->r;
-    }
-    // A leaf: write it and take what waits above the nearest marker.
-    if (t->l == s_z && t != s_z && t->r == s_z) {
-      put(o, t);
-      if (work.empty() == 0) {
-        t = work.pop();
-      }
-    }
-    // A marker: the parent beneath it has both subtrees written.
-    if (t == s_z) {
-      put(o, work.pop());
-      if (work.empty() == 0) {
-        t = work.pop();
-      }
-    }
-  } while (work.empty() == 0);
+// A listing: every node framed, then the line end.
+template <class Walk>
+void list(const node* t, std::ostream& out, Walk walk) {
+  Output o(out);
+  Unwatched nobody;
+  walk(
+      t, [&o](const node* x) { o.framed(x); }, nobody);
+  o.endLine();
 }
 
-template <NodeWriter put>
-void preorder(const node* t, Output& o) {
-  Stack<const node*> work(50);
-  if (!isEmpty(t)) {
-    work.push(t);
-  }
-  while (work.empty() == 0) {
-    t = work.pop();
-    put(o, t);
-    // The right child goes on first so that the left one comes off first.
-    if (t->r != s_z) {
-      work.push(t->r);
-    }
-    if (t->l != s_z) {
-      work.push(t->l);
-    }
-  }
+// A notation: every node's byte as it is, then the line end.
+template <class Walk>
+void write(const node* t, std::ostream& out, Walk walk) {
+  Output o(out);
+  Unwatched nobody;
+  walk(
+      t, [&o](const node* x) { o.put(x->info); }, nobody);
+  o.endLine();
 }
+
+// The walks as arguments: a generic lambda each, since a template is none.
+const auto kPostorder = [](const node* t, auto visit, Unwatched& w) {
+  tree_traversal::postorderWalk(t, visit, w);
+};
+const auto kPreorder = [](const node* t, auto visit, Unwatched& w) {
+  tree_traversal::preorderWalk(t, visit, w);
+};
+const auto kInorder = [](const node* t, auto visit, Unwatched& w) {
+  tree_traversal::inorderWalk(t, visit, w);
+};
+const auto kLevelorder = [](const node* t, auto visit, Unwatched& w) {
+  tree_traversal::levelorderWalk(t, visit, w);
+};
 
 }  // namespace
 
-void traversePostorder(const node* t, std::ostream& out) {
-  Output o(out);
-  postorder<framedNode>(t, o);
-  o.endLine();
-}
-
+void traversePostorder(const node* t, std::ostream& out) { list(t, out, kPostorder); }
 void traversePostorder(const node* t) { traversePostorder(t, std::cout); }
 
-void traversePreorder(const node* t, std::ostream& out) {
-  Output o(out);
-  preorder<framedNode>(t, o);
-  o.endLine();
-}
-
+void traversePreorder(const node* t, std::ostream& out) { list(t, out, kPreorder); }
 void traversePreorder(const node* t) { traversePreorder(t, std::cout); }
 
-void writePostfix(const node* t, std::ostream& out) {
-  Output o(out);
-  postorder<bareNode>(t, o);
-  o.endLine();
-}
-
-void writePrefix(const node* t, std::ostream& out) {
-  Output o(out);
-  preorder<bareNode>(t, o);
-  o.endLine();
-}
-
-// Down the left spine, stacking each node on the way; the node on top is the
-// leftmost not yet written, and after it comes its right subtree.
-void traverseInorder(const node* t, std::ostream& out) {
-  Output o(out);
-  Stack<const node*> work(50);
-  if (t == nullptr) {
-    t = s_z;
-  }
-  for (;;) {
-    for (; t != s_z; t = t->l) {
-      work.push(t);
-    }
-    if (work.empty() != 0) {
-      break;
-    }
-    t = work.pop();
-    o.framed(t);
-    t = t->r;
-  }
-  o.endLine();
-}
-
+void traverseInorder(const node* t, std::ostream& out) { list(t, out, kInorder); }
 void traverseInorder(const node* t) { traverseInorder(t, std::cout); }
 
-// Each node on the queue has had its children written and has grandchildren
-// to come; taking it off writes those. Nodes go on the queue a level early
-// and only where there is something below their children, so that it
-// holds an eighth of a complete tree at most, where a queue of the nodes to
-// write would hold half of it.
-void traverseLevelorder(const node* t, std::ostream& out) {
-  Output o(out);
-  Queue<const node*> work(50);
-  // Writes p's children; says whether any of them has children itself.
-  const auto writeChildren = [&o](const node* p) {
-    bool deeper = false;
-    for (const node* const c : {p->l, p->r}) {
-      if (c != s_z) {
-        o.framed(c);
-        deeper = deeper || c->l != s_z || c->r != s_z;
-      }
-    }
-    return deeper;
-  };
-  if (!isEmpty(t)) {
-    o.framed(t);
-    if (writeChildren(t)) {
-      work.put(t);
-    }
-  }
-  while (work.empty() == 0) {
-    const node* const g = work.get();
-    for (const node* const c : {g->l, g->r}) {
-      if (c != s_z && writeChildren(c)) {
-        work.put(c);
-      }
-    }
-  }
-  o.endLine();
-}
+void traverseLevelorder(const node* t, std::ostream& out) { list(t, out, kLevelorder); }
+
+void writePostfix(const node* t, std::ostream& out) { write(t, out, kPostorder); }
+void writePrefix(const node* t, std::ostream& out) { write(t, out, kPreorder); }
 
 void traverseLevelorder(const node* t) { traverseLevelorder(t, std::cout); }
 

@@ -1,6 +1,8 @@
 // tree-walk: shows the parse tree of an expression in every walk, in each
-// notation, as a picture, as an outline and as a Graphviz graph. It maps
-// its options onto the libraries' readers, views and diagnosis.
+// notation, as a picture, an outline and a Graphviz graph, with its figures
+// and the traces of its reading and walks, and grades answers to exercises.
+// It maps its options onto the libraries' readers, views, traces, figures,
+// grader and diagnosis.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/ioctl.h>
@@ -14,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <istream>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -27,8 +31,11 @@
 #include "tree-traversal/diagnosis.h"
 #include "tree-traversal/expression_input.h"
 #include "tree-traversal/fd_buffers.h"
+#include "tree-traversal/figures.h"
+#include "tree-traversal/grader.h"
 #include "tree-traversal/output.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -39,28 +46,42 @@ const char* const kName = "tree-walk";
 
 enum Status { kDone = 0, kFailed = 1, kUsage = 2 };
 
+// A view of the first levels alone.
+using LeveledView = void (*)(const node*, std::ostream&, std::size_t);
+
 struct ViewOption {
   const char* name;
-  View view;
-  bool oneLine;  // writes one line for each expression
+  View view;            // null for --trace, which has walks of its own
+  LeveledView leveled;  // where --depth limits it
+  bool oneLine;         // writes one line for each expression
+  bool answerable;      // --check grades an answer to it
+  Answering answering;
 };
 
 const ViewOption kViews[] = {
-    {"post", traversePostorder, true},
-    {"pre", traversePreorder, true},
-    {"in", traverseInorder, true},
-    {"level", traverseLevelorder, true},
-    {"infix", writeInfix, true},
-    {"postfix", writePostfix, true},
-    {"prefix", writePrefix, true},
-    {"draw", drawTree, false},
-    {"outline", writeOutline, false},
-    {"dot", writeDot, false},
+    {"post", traversePostorder, nullptr, true, true, Answering::kPostorder},
+    {"pre", traversePreorder, nullptr, true, true, Answering::kPreorder},
+    {"in", traverseInorder, nullptr, true, true, Answering::kInorder},
+    {"level", traverseLevelorder, nullptr, true, true, Answering::kLevelorder},
+    {"levels", writeLevels, nullptr, false, false, Answering::kPostorder},
+    {"infix", writeInfix, nullptr, true, true, Answering::kInfix},
+    {"postfix", writePostfix, nullptr, true, false, Answering::kPostorder},
+    {"prefix", writePrefix, nullptr, true, false, Answering::kPostorder},
+    {"draw", drawTree, drawTree, false, false, Answering::kPostorder},
+    {"outline", writeOutline, writeOutline, false, false, Answering::kPostorder},
+    {"dot", writeDot, writeDot, false, false, Answering::kPostorder},
+    {"stats", writeStats, nullptr, false, false, Answering::kPostorder},
 };
+
+const ViewOption kTraceView{"trace", nullptr, nullptr, false, false, Answering::kPostorder};
 
 constexpr int kHelp = 256;
 constexpr int kVersion = 257;
 constexpr int kFrom = 258;
+constexpr int kTrace = 259;
+constexpr int kDepth = 260;
+constexpr int kCheck = 261;
+constexpr int kAnswers = 262;
 
 const char kUsageText[] =
     "Usage: tree-walk [OPTION]... [FILE]\n"
@@ -87,12 +108,29 @@ const char kUsageText[] =
     "      --pre       list the nodes in preorder\n"
     "      --in        list the nodes in order\n"
     "      --level     list the nodes level by level\n"
+    "      --levels    list the nodes level by level, a line for each level\n"
     "      --infix     write the expression in infix, with the fewest parentheses\n"
     "      --postfix   write the expression in postfix\n"
     "      --prefix    write the expression in prefix\n"
     "      --draw      draw the tree as a picture\n"
     "      --outline   write the tree as an indented outline\n"
     "      --dot       write the tree as a Graphviz graph, for dot(1)\n"
+    "      --stats     write the tree's figures: nodes, height, width, and\n"
+    "                  whether it is perfect, complete and balanced\n"
+    "      --trace[=WHAT]  write a line for each step of the reading (build, the\n"
+    "                  default) and of the walks post, pre, in and level; WHAT\n"
+    "                  is a comma-separated list. Stack entries are the trees\n"
+    "                  built so far, in infix, or the nodes, each in quotes; z\n"
+    "                  is the marker that the postorder walk pushes above a\n"
+    "                  parent that waits for its subtrees\n"
+    "      --depth=N   draw, outline and graph the first N levels alone, with\n"
+    "                  ~ (picture) or ... for what is cut off\n"
+    "\n"
+    "Exercises:\n"
+    "      --check=ANSWER  grade ANSWER to the one view of --pre, --in, --post,\n"
+    "                  --level or --infix: right, or where it first goes astray\n"
+    "      --answers=FILE  with --lines, grade each line of FILE as the answer\n"
+    "                  for the same line of the expressions\n"
     "\n"
     "With several expressions and views of more than one line, each\n"
     "expression's views follow a header that names it:\n"
@@ -103,7 +141,9 @@ const char kUsageText[] =
     "      --version   output version information and exit\n"
     "\n"
     "Exit status is 0 if every expression was shown, 1 if one could not be\n"
-    "read or shown, and 2 for a usage error.\n";
+    "read or shown, and 2 for a usage error. Grading, it is 0 when every answer\n"
+    "is right, 1 when one is wrong, and 2 for trouble: a usage error, or an\n"
+    "answer or expression that cannot be read.\n";
 
 // Writes help or version text to standard output, reporting a failure.
 Status writeText(const char* text) {
@@ -119,10 +159,9 @@ Status usageError() {
   return kUsage;
 }
 
-// The terminal's width, for what the error messages show of the input:
-// COLUMNS where it is a positive number that a terminal could be, as GNU
-// tools take it, or what the terminal on standard error says, or 80.
-std::size_t terminalColumns() {
+// A terminal's width: COLUMNS where it is a positive number that a terminal
+// could be, as GNU tools take it, or what the terminal on `fd` says, or 80.
+std::size_t terminalColumns(int fd) {
   constexpr unsigned long kWidest = 65535;
   if (const char* const columns = std::getenv("COLUMNS")) {
     char* end = nullptr;
@@ -133,7 +172,7 @@ std::size_t terminalColumns() {
     }
   }
   winsize ws{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
     return ws.ws_col;
   }
   return 80;
@@ -169,10 +208,42 @@ struct Settings {
   enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;
   bool fileGiven = false;
   std::string path = "-";
+  bool traceBuild = false;
+  std::vector<Walk> tracedWalks;
+  std::size_t depth = 0;  // levels of the pictures: 0, all
+  std::optional<std::string> answer;
+  std::optional<std::string> answers;  // the file
+  bool grading() const { return answer.has_value() || answers.has_value(); }
 };
 
-// Reads the command line into `settings`; a status to exit with where it
-// says to stop, or kDone.
+// Reads --trace's list into the settings; false where a name is not one.
+bool parseTrace(const char* what, Settings& settings) {
+  std::string list = what != nullptr ? what : "build";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    if (name == "build") {
+      settings.traceBuild = true;
+    } else if (name == "post" || name == "pre" || name == "in" || name == "level") {
+      settings.tracedWalks.push_back(name == "post"  ? Walk::kPostorder
+                                     : name == "pre" ? Walk::kPreorder
+                                     : name == "in"  ? Walk::kInorder
+                                                     : Walk::kLevelorder);
+    } else {
+      std::fprintf(stderr,
+                   "%s: no trace %s: they are build, post, pre, in and level\n",
+                   kName,
+                   quotedName(name, true).c_str());
+      return false;
+    }
+    start = comma + 1;
+  }
+  return true;
+}
+
+// Reads the command line into `settings`; `stop` says whether to exit with
+// the status it gives.
 Status parse(int argc, char** argv, Settings& settings, bool& stop) {
   std::vector<option> options;
   for (std::size_t i = 0; i < std::size(kViews); ++i) {
@@ -181,6 +252,10 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
   options.push_back({"expression", required_argument, nullptr, 'e'});
   options.push_back({"lines", no_argument, nullptr, 'l'});
   options.push_back({"from", required_argument, nullptr, kFrom});
+  options.push_back({"trace", optional_argument, nullptr, kTrace});
+  options.push_back({"depth", required_argument, nullptr, kDepth});
+  options.push_back({"check", required_argument, nullptr, kCheck});
+  options.push_back({"answers", required_argument, nullptr, kAnswers});
   options.push_back({"quiet", no_argument, nullptr, 'q'});
   options.push_back({"verbose", no_argument, nullptr, 'v'});
   options.push_back({"help", no_argument, nullptr, kHelp});
@@ -228,6 +303,36 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
         }
         break;
       }
+      case kTrace:
+        if (!parseTrace(optarg, settings)) {
+          return usageError();
+        }
+        if (!settings.tracedWalks.empty()) {
+          settings.views.push_back(&kTraceView);
+        } else if (settings.views.empty()) {
+          settings.views.push_back(&kTraceView);  // the trace alone: no listing
+        }
+        break;
+      case kDepth: {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long n = std::strtoul(optarg, &end, 10);
+        if (errno != 0 || end == optarg || *end != '\0' || *optarg == '-' || n == 0) {
+          std::fprintf(stderr,
+                       "%s: no depth %s: it is a number of levels, 1 or more\n",
+                       kName,
+                       quotedName(optarg, true).c_str());
+          return usageError();
+        }
+        settings.depth = n;
+        break;
+      }
+      case kCheck:
+        settings.answer = optarg;
+        break;
+      case kAnswers:
+        settings.answers = optarg;
+        break;
       default:
         if (c < 0 || static_cast<std::size_t>(c) >= std::size(kViews)) {
           return usageError();  // getopt_long has said what was wrong
@@ -250,22 +355,64 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
     std::fprintf(stderr, "%s: an expression with -e and a FILE cannot be read together\n", kName);
     return usageError();
   }
-  if (settings.views.empty()) {
+  // The trace alone of the reading: no listing after it.
+  if (settings.views.empty() && !settings.traceBuild) {
     settings.views.push_back(&kViews[0]);
+  }
+  if (settings.grading()) {
+    if (settings.answer.has_value() == settings.answers.has_value()) {
+      std::fprintf(stderr, "%s: --check and --answers cannot be given together\n", kName);
+      return usageError();
+    }
+    if (settings.views.size() != 1 || !settings.views.front()->answerable) {
+      std::fprintf(stderr,
+                   "%s: grading needs exactly one of --pre, --in, --post, --level or --infix\n",
+                   kName);
+      return usageError();
+    }
+    if (settings.answers.has_value() && !settings.lines) {
+      std::fprintf(stderr, "%s: --answers grades the lines of --lines\n", kName);
+      return usageError();
+    }
   }
   stop = false;
   return kDone;
 }
+
+// Each line of the answers file in turn, the line of the same number as
+// the expression's.
+class Answers {
+ public:
+  explicit Answers(const std::string& path) : in_(path, std::ios::binary) {}
+  bool opened() const { return in_.is_open(); }
+
+  // The answer on line `number`, or none where the file has ended.
+  std::optional<std::string> line(std::uint64_t number) {
+    std::string text;
+    while (read_ < number) {
+      if (!std::getline(in_, text)) {
+        return std::nullopt;
+      }
+      ++read_;
+    }
+    return text;
+  }
+
+ private:
+  std::ifstream in_;
+  std::uint64_t read_ = 0;
+};
 
 // Reads each expression in turn and shows it, or reports what is wrong with
 // it, and goes on to the next.
 class Walker {
  public:
   Walker(const Settings& settings, std::ostream& out, bool several)
-      : settings_(settings), out_(out), width_(terminalColumns()) {
+      : settings_(settings), out_(out), width_(terminalColumns(STDERR_FILENO)), several_(several) {
     const bool oneLine = settings.views.size() == 1 && settings.views.front()->oneLine;
     headers_ = settings.headers == Settings::Headers::kAlways ||
-               (settings.headers == Settings::Headers::kAuto && several && !oneLine);
+               (settings.headers == Settings::Headers::kAuto && several && !oneLine &&
+                !settings.grading());
   }
 
   // Shows one expression read from `in`: a file's, whose bytes `input`
@@ -278,22 +425,41 @@ class Walker {
             tree_traversal::ExpressionInput* input,
             const std::string* text,
             bool last) {
+    // A traced reading writes the header before its first line, if it has
+    // one; any other, before its views.
+    const std::string heading = headers_ ? headerOf(header) : "";
     Tree root;
     try {
-      root.reset(buildTree(in, settings_.from));
+      if (settings_.traceBuild) {
+        root.reset(buildTreeTraced(in, settings_.from, out_, width_, heading));
+      } else {
+        root.reset(buildTree(in, settings_.from));
+      }
     } catch (const ExpressionError& e) {
-      if (input != nullptr && settings_.lines &&
-          e.kind() == ExpressionError::Kind::kNothingToBuild) {
+      const bool blank = e.kind() == ExpressionError::Kind::kNothingToBuild;
+      if (settings_.traceBuild && !blank) {
+        ++shown_;  // its trace was written
+      }
+      if (input != nullptr && settings_.lines && blank) {
         return true;  // a blank line
       }
       reportError(e, name, input, text);
+      trouble_ = trouble_ || settings_.grading();
       failed_ = true;
       return true;
     } catch (const StreamError& e) {
-      std::fprintf(stderr, "%s: %s: %s\n", kName, name.c_str(), e.code().message().c_str());
+      // The reader's stream, or where it is the output that is bad, the
+      // trace's.
+      std::fprintf(stderr,
+                   "%s: %s: %s\n",
+                   kName,
+                   out_.bad() ? "write error" : name.c_str(),
+                   e.code().message().c_str());
       failed_ = true;
+      trouble_ = true;
       return false;
     }
+    ++shown_;
     const std::string_view head = input != nullptr ? input->head() : std::string_view(*text);
     const std::uint64_t linesBefore = input != nullptr ? input->firstLine() - 1 : 0;
     for (const Warning& w : warningsAbout(head)) {
@@ -302,11 +468,15 @@ class Walker {
           stderr, "%s: %s:%s: warning: %s\n", kName, name.c_str(), at.c_str(), w.message.c_str());
     }
     try {
-      if (headers_) {
-        writeHeader(header, head, input == nullptr || input->headIsWhole());
-      }
-      for (const ViewOption* v : settings_.views) {
-        v->view(root.get(), out_);
+      if (settings_.grading()) {
+        gradeAnswer(root.get(), name, input);
+      } else {
+        if (!heading.empty() && !settings_.traceBuild) {
+          tree_traversal::Output(out_).put(heading);
+        }
+        for (const ViewOption* v : settings_.views) {
+          showView(*v, root.get());
+        }
       }
       if (last) {
         // The program ends right after it: releasing a large tree node by
@@ -316,14 +486,110 @@ class Walker {
     } catch (const StreamError& e) {
       std::fprintf(stderr, "%s: write error: %s\n", kName, e.code().message().c_str());
       failed_ = true;
+      trouble_ = true;
       return false;
     }
     return true;
   }
 
-  bool failed() const { return failed_; }
+  // The status to exit with, after the grades' summary where there are
+  // several.
+  Status status() {
+    if (!settings_.grading()) {
+      return failed_ ? kFailed : kDone;
+    }
+    if (several_ && graded_ > 0 && !out_.bad()) {
+      try {
+        tree_traversal::Output o(out_);
+        o.put(std::to_string(right_) + " of " + std::to_string(graded_) + " right\n");
+        o.flush();
+      } catch (const StreamError& e) {
+        std::fprintf(stderr, "%s: write error: %s\n", kName, e.code().message().c_str());
+        return kUsage;
+      }
+    }
+    return trouble_ ? kUsage : right_ < graded_ ? kFailed : kDone;
+  }
+
+  void setAnswers(Answers* answers) { answers_ = answers; }
 
  private:
+  void showView(const ViewOption& v, const node* root) {
+    if (v.view == nullptr) {
+      for (const Walk w : settings_.tracedWalks) {
+        traceWalk(root, w, out_, width_);
+      }
+      return;
+    }
+    if (v.leveled != nullptr && settings_.depth != 0) {
+      v.leveled(root, out_, settings_.depth);
+    } else {
+      v.view(root, out_);
+    }
+    if (std::strcmp(v.name, "draw") == 0) {
+      noteWidePicture(root);
+    }
+  }
+
+  // One note, the first time, where a picture is wider than the terminal
+  // that it goes to.
+  void noteWidePicture(const node* root) {
+    if (notedWidth_ || isatty(STDOUT_FILENO) == 0) {
+      return;
+    }
+    const std::uint64_t wide = pictureWidth(root, settings_.depth);
+    const std::size_t columns = terminalColumns(STDOUT_FILENO);
+    if (wide > columns) {
+      notedWidth_ = true;
+      std::fprintf(stderr,
+                   "%s: note: the picture is %llu columns wide, and the terminal %zu: "
+                   "--depth=N draws its first N levels, --outline the whole tree narrower\n",
+                   kName,
+                   static_cast<unsigned long long>(wide),
+                   columns);
+    }
+  }
+
+  void gradeAnswer(const node* root,
+                   const std::string& name,
+                   tree_traversal::ExpressionInput* input) {
+    std::optional<std::string> answer = settings_.answer;
+    ErrorSource source;
+    source.name = "--check";
+    if (answers_ != nullptr) {
+      const std::uint64_t line = input != nullptr ? input->firstLine() : 1;
+      answer = answers_->line(line);
+      source.name = quotedName(*settings_.answers);
+      source.linesBefore = line - 1;
+    }
+    const std::string place =
+        several_ ? name + (input != nullptr ? ":" + std::to_string(input->firstLine()) : "") + ": "
+                 : "";
+    ++graded_;
+    std::string says;
+    if (!answer.has_value()) {
+      says = "wrong: no answer";
+    } else {
+      try {
+        const Grade g = grade(root, settings_.views.front()->answering, *answer);
+        right_ += g.right ? 1 : 0;
+        says = g.says;
+      } catch (const ExpressionError& e) {
+        // An answer is infix whatever it reads as: no note on notations.
+        source.head = *answer;
+        source.line = *answer;
+        source.lineToEnd = true;
+        std::fputs(writtenAs(diagnose(e, source, Notation::kInfix, width_), kName).c_str(), stderr);
+        trouble_ = true;
+        --graded_;
+        return;
+      }
+    }
+    tree_traversal::Output o(out_);
+    o.put(place + says + "\n");
+    o.flush();
+  }
+
   void reportError(const ExpressionError& e,
                    const std::string& name,
                    tree_traversal::ExpressionInput* input,
@@ -368,27 +634,23 @@ class Walker {
     return around;
   }
 
-  // "==> NAME: EXPRESSION <==", after a blank line but before the first.
-  void writeHeader(const std::string& name, std::string_view head, bool whole) {
-    tree_traversal::Output o(out_);
-    if (shown_++ > 0) {
-      o.put('\n');
-    }
-    std::string expression(head.substr(0, 40));
-    const std::size_t last = expression.find_last_not_of(" \n");
-    expression.erase(last == std::string::npos ? 0 : last + 1);
-    const std::size_t first = expression.find_first_not_of(" \n");
-    expression.erase(0, first == std::string::npos ? expression.size() : first);
-    const bool cut = !whole || head.size() > 40;
-    o.put("==> " + name + ": " + shownInMessages(expression) + (cut ? "..." : "") + " <==\n");
+  // "==> NAME <==", after a blank line but before the first.
+  std::string headerOf(const std::string& name) const {
+    return std::string(shown_ > 0 ? "\n" : "") + "==> " + name + " <==\n";
   }
 
   const Settings& settings_;
   std::ostream& out_;
   std::size_t width_;
+  bool several_;
   bool headers_ = false;
   bool failed_ = false;
-  unsigned long shown_ = 0;
+  bool trouble_ = false;
+  bool notedWidth_ = false;
+  unsigned long shown_ = 0;  // expressions whose views, or trace, were written
+  std::uint64_t graded_ = 0;
+  std::uint64_t right_ = 0;
+  Answers* answers_ = nullptr;
 };
 
 Status walk(int argc, char** argv) {
@@ -415,7 +677,7 @@ Status walk(int argc, char** argv) {
         break;
       }
     }
-    return walker.failed() ? kFailed : kDone;
+    return walker.status();
   }
 
   const bool fromStdin = settings.path == "-";
@@ -432,7 +694,19 @@ Status walk(int argc, char** argv) {
                    quotedName(settings.path).c_str(),
                    shellQuoted(settings.path).c_str());
     }
-    return kFailed;
+    return settings.grading() ? kUsage : kFailed;
+  }
+  std::unique_ptr<Answers> answers;
+  if (settings.answers.has_value()) {
+    answers = std::make_unique<Answers>(*settings.answers);
+    if (!answers->opened()) {
+      std::fprintf(stderr,
+                   "%s: %s: %s\n",
+                   kName,
+                   quotedName(*settings.answers).c_str(),
+                   std::strerror(errno));
+      return kUsage;
+    }
   }
   // At a terminal, each line is shown as soon as it is typed.
   const bool terminal = isatty(fd) != 0;
@@ -442,6 +716,7 @@ Status walk(int argc, char** argv) {
         stderr, "%s: reading an expression a line from the terminal; Ctrl-D ends\n", kName);
   }
   Walker walker(settings, out, settings.lines && !terminal);
+  walker.setAnswers(answers.get());
   const auto input = std::make_unique<tree_traversal::ExpressionInput>(fd, settings.lines);
   std::istream in(input.get());
   while (input->next()) {
@@ -452,7 +727,7 @@ Status walk(int argc, char** argv) {
       break;
     }
   }
-  return walker.failed() ? kFailed : kDone;
+  return walker.status();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "tree-traversal/abridged.h"
 #include "tree-traversal/infix_form.h"
+#include "tree-traversal/read_watch.h"
 #include "tree-traversal/reader_input.h"
 #include "util/Stack.h"
 
@@ -63,13 +64,18 @@ namespace {
 
 using traits = std::char_traits<char>;
 using Kind = ExpressionError::Kind;
+using tree_traversal::Forwarding;
 using tree_traversal::ReaderInput;
+using tree_traversal::ReadWatch;
 
 bool isOperator(char c) { return c == '+' || c == '*'; }
 
 }  // namespace
 
-node* buildTree(std::istream& in) {
+namespace {
+
+template <class Watch>
+node* buildPostfix(std::istream& in, Watch& watch) {
   ReaderInput input(in);
   // The subtrees built so far, the newest on top, and how many. They are
   // this call's until one of them is returned, so every way out but the
@@ -85,6 +91,7 @@ node* buildTree(std::istream& in) {
         continue;
       }
       input.markNode();
+      watch.byte(input.last(), c);
       node* const x = new node{c, s_z, s_z};
       try {
         if (isOperator(c)) {
@@ -96,15 +103,19 @@ node* buildTree(std::istream& in) {
           x->r = pending.pop();
           x->l = pending.pop();
           --trees;
+          pending.push(x);
+          watch.madeOperator(c);
         } else {
           ++trees;
+          pending.push(x);
+          watch.pushedOperand(c);
         }
-        pending.push(x);
       } catch (...) {
-        releaseTree(x);  // with the operand it may hold already
+        releaseTree(x);  // with the operands it may hold already
         throw;
       }
     }
+    watch.end();
     if (trees == 0) {
       throw MissingOperands(
           Kind::kNothingToBuild, input.read(), Place{input.read(), 1, 1}, '\0', 0);
@@ -117,13 +128,27 @@ node* buildTree(std::istream& in) {
                              trees,
                              tree_traversal::remainingOf(pending, trees));
     }
-    return pending.pop();
+    node* const root = pending.pop();
+    watch.poppedResult();
+    return root;
   } catch (...) {
     while (pending.empty() == 0) {
       releaseTree(pending.pop());
     }
     throw;
   }
+}
+
+}  // namespace
+
+node* buildTree(std::istream& in) {
+  tree_traversal::Quiet quiet;
+  return buildPostfix(in, quiet);
+}
+
+node* tree_traversal::buildPostfixWatched(std::istream& in, ReadWatch& watch) {
+  Forwarding forwarding{watch};
+  return buildPostfix(in, forwarding);
 }
 
 node* buildTree() { return buildTree(std::cin); }

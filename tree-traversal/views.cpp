@@ -5,6 +5,7 @@
 #include <langinfo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -44,29 +45,48 @@ struct Cell {
   std::size_t column;
 };
 
-// The tree's nodes in level order, each with its children's indices.
-std::vector<Cell> cellsOf(const node* root) {
-  struct Queued {
-    const node* t;
-    std::size_t depth;
-  };
-  std::vector<Cell> cells;
+// What stands for a subtree that the picture leaves out.
+constexpr char kCutOff = '~';
+
+struct Queued {
+  const node* t;  // null for the mark of a subtree cut off
+  std::size_t depth;
+};
+
+// Breadth first to the given number of levels (0: all of them): calls f on
+// each node, and on a mark (null) for each subtree below the last level.
+template <class F>
+void eachCell(const node* root, std::size_t levels, F f) {
   Queue<Queued> work(50);
   work.put({root, 0});
-  std::size_t next = 1;  // the index of the next node queued
   while (work.empty() == 0) {
     const Queued q = work.get();
-    Cell c{shown(q.t->info), Cell::kNone, Cell::kNone, q.depth, 0};
-    if (q.t->l != s_z) {
-      c.l = next++;
-      work.put({q.t->l, q.depth + 1});
+    f(q);
+    if (q.t == nullptr) {
+      continue;
     }
-    if (q.t->r != s_z) {
-      c.r = next++;
-      work.put({q.t->r, q.depth + 1});
+    const bool cut = levels != 0 && q.depth + 1 == levels;
+    for (const node* const c : {q.t->l, q.t->r}) {
+      if (c != s_z) {
+        work.put({cut ? nullptr : c, q.depth + 1});
+      }
+    }
+  }
+}
+
+// The tree's nodes in level order, each with its children's indices.
+std::vector<Cell> cellsOf(const node* root, std::size_t levels) {
+  std::vector<Cell> cells;
+  std::size_t next = 1;  // the index of the next cell queued
+  eachCell(root, levels, [&cells, &next](const Queued& q) {
+    Cell c{kCutOff, Cell::kNone, Cell::kNone, q.depth, 0};
+    if (q.t != nullptr) {
+      c.info = shown(q.t->info);
+      c.l = q.t->l != s_z ? next++ : Cell::kNone;
+      c.r = q.t->r != s_z ? next++ : Cell::kNone;
     }
     cells.push_back(c);
-  }
+  });
   return cells;
 }
 
@@ -100,12 +120,23 @@ void putAt(std::string& line, std::size_t column, char c) {
 // A level's nodes are cells [first, last) in level order, from left to
 // right; each level is a line of nodes, with the underscores that reach
 // towards their children, and then a line of the slashes that join them.
-void drawTree(const node* t, std::ostream& out) {
+void drawTree(const node* t, std::ostream& out) { drawTree(t, out, 0); }
+
+std::uint64_t pictureWidth(const node* t, std::size_t levels) {
+  if (isEmpty(t)) {
+    return 0;
+  }
+  std::uint64_t cells = 0;
+  eachCell(t, levels, [&cells](const Queued& /*q*/) { ++cells; });
+  return 2 * cells - 1;
+}
+
+void drawTree(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   if (isEmpty(t)) {
     return;
   }
-  std::vector<Cell> cells = cellsOf(t);
+  std::vector<Cell> cells = cellsOf(t, levels);
   placeInOrder(cells);
   std::string line;
   for (std::size_t first = 0; first < cells.size();) {
@@ -169,7 +200,7 @@ const OutlinePieces& outlinePieces() {
 }
 
 struct OutlineStep {
-  const node* t;
+  const node* t;  // null for the line that stands for subtrees cut off
   std::size_t depth;
   bool last;  // the last child of its parent
 };
@@ -179,7 +210,9 @@ struct OutlineStep {
 // Depth first, the left child first. lastAt[d] says whether the node on the
 // current path at depth d is its parent's last child, which picks what is
 // drawn under it.
-void writeOutline(const node* t, std::ostream& out) {
+void writeOutline(const node* t, std::ostream& out) { writeOutline(t, out, 0); }
+
+void writeOutline(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   if (isEmpty(t)) {
     return;
@@ -198,8 +231,17 @@ void writeOutline(const node* t, std::ostream& out) {
     if (step.depth > 0) {
       o.put(step.last ? pieces.lastChild : pieces.child);
     }
+    if (step.t == nullptr) {
+      o.put("...\n");  // the subtrees cut off
+      continue;
+    }
     o.put(shown(step.t->info));
     o.put('\n');
+    const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
+    if (hasChildren && levels != 0 && step.depth + 1 == levels) {
+      work.push({nullptr, step.depth + 1, true});
+      continue;
+    }
     if (step.t->r != s_z) {
       work.push({step.t->r, step.depth + 1, true});
     }
@@ -229,30 +271,41 @@ std::string dotLabel(char c) {
 struct DotStep {
   const node* t;
   unsigned long long id;
+  std::size_t depth;
 };
 
 }  // namespace
 
 // Nodes are numbered as they are first met; a node's own line and its edges
 // come when it is taken off the stack.
-void writeDot(const node* t, std::ostream& out) {
+void writeDot(const node* t, std::ostream& out) { writeDot(t, out, 0); }
+
+void writeDot(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   o.put("digraph expression {\n  ordering=out;\n  node [shape=circle];\n");
   Stack<DotStep> work(50);
   unsigned long long next = 0;
   if (!isEmpty(t)) {
-    work.push({t, next++});
+    work.push({t, next++, 0});
   }
   while (work.empty() == 0) {
     const DotStep step = work.pop();
     const std::string name = "  n" + std::to_string(step.id);
     o.put(name + " [label=\"" + dotLabel(step.t->info) + "\"];\n");
+    const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
+    if (hasChildren && levels != 0 && step.depth + 1 == levels) {
+      // One plain node for the subtrees cut off, on a dashed edge.
+      const std::string cut = "n" + std::to_string(next++);
+      o.put("  " + cut + " [label=\"...\", shape=plaintext];\n");
+      o.put(name + " -> " + cut + " [style=dashed];\n");
+      continue;
+    }
     DotStep children[2]{};
     int count = 0;
     for (const node* child : {step.t->l, step.t->r}) {
       if (child != s_z) {
         o.put(name + " -> n" + std::to_string(next) + ";\n");
-        children[count++] = {child, next++};
+        children[count++] = {child, next++, step.depth + 1};
       }
     }
     // The left child comes off first.

@@ -3,6 +3,8 @@
 
 // The views of a tree besides the walks: the expression in each notation, a
 // picture, an outline and a Graphviz graph.
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 #include "tree-traversal/tree-traversal.h"
@@ -51,6 +53,15 @@ void writeInfix(const node* t, std::ostream& out);
 // writes. The empty tree writes nothing at all.
 void drawTree(const node* t, std::ostream& out);
 
+// The picture of the first `levels` levels alone (all of them where it is
+// 0): each subtree below them is drawn as a '~' in a column of its own, so
+// that the nodes shown, read by column, are still in in-order.
+void drawTree(const node* t, std::ostream& out, std::size_t levels);
+
+// How many columns wide the picture of the first `levels` levels (0: all)
+// is: 0 for the empty tree. Linear in the tree.
+std::uint64_t pictureWidth(const node* t, std::size_t levels);
+
 // One node a line, each child indented under its parent, the left child
 // first, as the tree command shows folders. For ab+c*:
 //
@@ -67,6 +78,10 @@ void drawTree(const node* t, std::ostream& out);
 // at all.
 void writeOutline(const node* t, std::ostream& out);
 
+// The outline of the first `levels` levels alone (all where it is 0): a
+// node whose subtrees are cut off has one child line, "...".
+void writeOutline(const node* t, std::ostream& out, std::size_t levels);
+
 // The tree as a Graphviz graph for dot(1): one graph node a tree node,
 // labelled with its character, and an edge to each child, left before
 // right (ordering=out keeps them so). In labels the quote and the
@@ -74,5 +89,9 @@ void writeOutline(const node* t, std::ostream& out);
 // ampersand, is a character entity such as "&#9;". Linear in the tree. The
 // empty tree is a graph without nodes.
 void writeDot(const node* t, std::ostream& out);
+
+// The graph of the first `levels` levels alone (all where it is 0): a node
+// whose subtrees are cut off has a dashed edge to one plain node "...".
+void writeDot(const node* t, std::ostream& out, std::size_t levels);
 
 #endif  // TREE_TRAVERSAL_VIEWS_H

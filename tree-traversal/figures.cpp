@@ -1,0 +1,118 @@
+// A tree's figures and its levels.
+#include "tree-traversal/figures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "tree-traversal/output.h"
+#include "tree-traversal/walks.h"
+#include "util/Queue.h"
+#include "util/Stack.h"
+
+namespace {
+
+using tree_traversal::isEmpty;
+using tree_traversal::Output;
+
+// Breadth first, with the marker s_z on the queue after each level: calls
+// node(t) for each node and level() after each level's last one.
+template <class Node, class Level>
+void byLevels(const node* t, Node onNode, Level onLevel) {
+  if (isEmpty(t)) {
+    return;
+  }
+  Queue<const node*> work(50);
+  work.put(t);
+  work.put(s_z);
+  for (;;) {
+    const node* const x = work.get();
+    if (x == s_z) {
+      onLevel();
+      if (work.empty() != 0) {
+        return;
+      }
+      work.put(s_z);
+      continue;
+    }
+    onNode(x);
+    for (const node* const c : {x->l, x->r}) {
+      if (c != s_z) {
+        work.put(c);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Figures figuresOf(const node* t) {
+  Figures f;
+  std::uint64_t onLevel = 0;
+  bool gap = false;  // a place for a child has been empty, in level order
+  byLevels(
+      t,
+      [&](const node* x) {
+        ++f.nodes;
+        ++onLevel;
+        const bool leaf = x->l == s_z && x->r == s_z;
+        ++(leaf ? f.operands : f.operators);
+        for (const node* const c : {x->l, x->r}) {
+          if (c == s_z) {
+            gap = true;
+          } else if (gap) {
+            f.complete = false;
+          }
+        }
+      },
+      [&] {
+        ++f.height;
+        f.width = std::max(f.width, onLevel);
+        onLevel = 0;
+      });
+  f.perfect = f.height < 64 && f.nodes == (std::uint64_t{1} << f.height) - 1;
+  // The heights of the subtrees walked, the last on top: a node takes its
+  // children's off and puts its own on.
+  Stack<std::uint64_t> heights(50);
+  tree_traversal::Unwatched nobody;
+  tree_traversal::postorderWalk(
+      t,
+      [&](const node* x) {
+        const std::uint64_t right = x->r != s_z ? heights.pop() : 0;
+        const std::uint64_t left = x->l != s_z ? heights.pop() : 0;
+        if (std::max(left, right) - std::min(left, right) > 1) {
+          f.balanced = false;
+        }
+        heights.push(std::max(left, right) + 1);
+      },
+      nobody);
+  return f;
+}
+
+void writeStats(const node* t, std::ostream& out) {
+  Output o(out);
+  const Figures f = figuresOf(t);
+  const auto number = [&o](const char* key, std::uint64_t value) {
+    o.put(std::string(key) + ": " + std::to_string(value) + "\n");
+  };
+  const auto property = [&o](const char* key, bool value) {
+    o.put(std::string(key) + ": " + (value ? "yes" : "no") + "\n");
+  };
+  number("nodes", f.nodes);
+  number("operators", f.operators);
+  number("operands", f.operands);
+  number("height", f.height);
+  number("width", f.width);
+  property("perfect", f.perfect);
+  property("complete", f.complete);
+  property("balanced", f.balanced);
+  o.flush();
+}
+
+void writeLevels(const node* t, std::ostream& out) {
+  Output o(out);
+  byLevels(
+      t, [&o](const node* x) { o.framed(x); }, [&o] { o.put('\n'); });
+  o.flush();
+}

@@ -1,0 +1,40 @@
+#ifndef TREE_TRAVERSAL_FIGURES_H
+#define TREE_TRAVERSAL_FIGURES_H
+
+// A tree's figures, as exercises ask for them, and its levels a line each.
+// Both take time linear in the tree, on a work stack or queue, never
+// recursing; both write as the walks do, failing as they fail.
+#include <cstdint>
+#include <iosfwd>
+
+#include "tree-traversal/tree.h"
+
+struct Figures {
+  std::uint64_t nodes = 0;
+  std::uint64_t operators = 0;  // the nodes with children
+  std::uint64_t operands = 0;   // the leaves
+  std::uint64_t height = 0;     // the levels: a single leaf is 1
+  std::uint64_t width = 0;      // the most nodes on one level
+  bool perfect = true;   // every level is full
+  bool complete = true;  // every level is full but perhaps the last, whose
+                         // nodes are as far left as they go
+  bool balanced = true;  // at every node the heights of the two subtrees
+                         // differ by 1 at most
+};
+
+// The figures of a tree; the empty tree has none, and is perfect, complete
+// and balanced.
+Figures figuresOf(const node* t);
+
+// The figures as "key: value" lines, in the order of Figures, each yes or
+// no where it is a property; for ab+c*:
+//   nodes: 5, operators: 2, operands: 3, height: 3, width: 2, perfect: no,
+//   complete: yes, balanced: yes.
+void writeStats(const node* t, std::ostream& out);
+
+// The level-order listing with a line for each level, in the listings'
+// form: for ab+c*, " * ", " +  c ", " a  b ", each ended by a newline. The
+// empty tree writes nothing.
+void writeLevels(const node* t, std::ostream& out);
+
+#endif  // TREE_TRAVERSAL_FIGURES_H

@@ -1,0 +1,483 @@
+// The traces of the readers and the walks.
+#include "tree-traversal/trace.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/diagnosis.h"
+#include "tree-traversal/output.h"
+#include "tree-traversal/read_watch.h"
+#include "tree-traversal/walks.h"
+
+namespace {
+
+using tree_traversal::Output;
+
+// How much of each tree a trace keeps: its infix form's first and last
+// bytes.
+constexpr std::size_t kHead = 12;
+constexpr std::size_t kTail = 12;
+
+// A tree on a reader's stack as writeInfix writes it, kept short: made from
+// its operands' in constant time as the reader makes it, so that a trace
+// stays linear in the input however deep the trees.
+struct Summary {
+  std::string head;  // all of the infix form where it is short, else its first kHead bytes
+  std::string tail;  // its last kTail bytes, where it is long
+  std::uint64_t length = 0;
+  int precedence = 3;  // as writeInfix has it: a leaf binds tightest
+
+  bool isShort() const { return length <= kHead + kTail; }
+  std::string text() const { return isShort() ? head : head + "..." + tail; }
+};
+
+Summary leafOf(char c) { return {std::string(1, c), "", 1, 3}; }
+
+// The operator over its operands, with the parentheses that writeInfix
+// writes: the left operand's where it binds less tightly, the right one's
+// also where it binds as tightly.
+Summary joined(const Summary& l, char op, const Summary& r) {
+  Summary s;
+  s.precedence = op == '*' ? 2 : 1;
+  const bool leftParens = l.precedence < s.precedence;
+  const bool rightParens = r.precedence <= s.precedence;
+  // The form's pieces in order: a byte, or an operand's summary.
+  struct Piece {
+    const Summary* operand;
+    char byte;
+  };
+  std::array<Piece, 7> pieces{};
+  std::size_t n = 0;
+  const auto add = [&pieces, &n](const Summary* operand, char byte) {
+    pieces[n++] = {operand, byte};
+  };
+  if (leftParens) {
+    add(nullptr, '(');
+  }
+  add(&l, '\0');
+  if (leftParens) {
+    add(nullptr, ')');
+  }
+  add(nullptr, op);
+  if (rightParens) {
+    add(nullptr, '(');
+  }
+  add(&r, '\0');
+  if (rightParens) {
+    add(nullptr, ')');
+  }
+  s.length = l.length + r.length + 1 + (leftParens ? 2U : 0U) + (rightParens ? 2U : 0U);
+  // A short operand is whole in its head; a long one's head begins it and
+  // its tail ends it, each as long as the form's own.
+  std::string whole;
+  for (std::size_t i = 0; i < n && (s.isShort() || s.head.size() < kHead); ++i) {
+    if (pieces[i].operand == nullptr) {
+      s.head += pieces[i].byte;
+    } else {
+      s.head += pieces[i].operand->head;
+    }
+  }
+  if (s.isShort()) {
+    return s;
+  }
+  s.head.resize(kHead);
+  for (std::size_t i = n; i-- > 0 && s.tail.size() < kTail;) {
+    const Summary* const operand = pieces[i].operand;
+    if (operand == nullptr) {
+      s.tail.insert(s.tail.begin(), pieces[i].byte);
+    } else {
+      s.tail.insert(0, operand->isShort() ? operand->head : operand->tail);
+    }
+  }
+  s.tail.erase(0, s.tail.size() - kTail);
+  return s;
+}
+
+// A text cut in the middle to at most `room` bytes.
+std::string cut(const std::string& text, std::size_t room) {
+  if (text.size() <= room) {
+    return text;
+  }
+  if (room < 5) {
+    return text.substr(0, room);
+  }
+  const std::size_t head = (room - 3) / 2;
+  return text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
+}
+
+// Entries of a stack, bottom to top, in at most `room` bytes: as many from
+// the top as fit, after how many are left out; or of a queue, first to
+// last, as many from the front, before how many are left out.
+template <class Text>
+std::string fitted(std::size_t size, Text textOf, std::size_t room, bool fromTheFront) {
+  const char* const separator = "  ";
+  std::vector<std::string> shown;
+  std::size_t used = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    const std::string entry = textOf(fromTheFront ? k : size - 1 - k);
+    const std::size_t left = size - k - 1;
+    const std::string more = left == 0 ? "" : "(" + std::to_string(left) + " more)";
+    const std::size_t need = used + (shown.empty() ? 0 : 2) + entry.size();
+    if (need + (more.empty() ? 0 : more.size() + 2) > room) {
+      if (shown.empty()) {
+        // Not even the first entry: as much of it as fits, and the count.
+        const std::string rest = "(" + std::to_string(size - 1) + " more)";
+        const std::size_t keep = size > 1 && room > rest.size() + 2 ? room - rest.size() - 2 : room;
+        shown.push_back(cut(entry, keep));
+        if (size > 1 && room > rest.size() + 2) {
+          shown.push_back(rest);
+        }
+      } else {
+        shown.push_back("(" + std::to_string(size - k) + " more)");
+      }
+      break;
+    }
+    shown.push_back(entry);
+    used = need;
+  }
+  if (!fromTheFront) {
+    std::reverse(shown.begin(), shown.end());
+  }
+  std::string text;
+  for (const std::string& s : shown) {
+    text += (text.empty() ? "" : separator) + s;
+  }
+  return text;
+}
+
+// The lines of a trace: three columns, the last as wide as the line
+// leaves it, and a header line that names them.
+class Lines {
+ public:
+  Lines(std::ostream& out, std::size_t width, std::size_t first, std::size_t second)
+      : o_(out), width_(width), first_(first), second_(second) {}
+
+  // The room that the third column has on a line.
+  std::size_t room() const {
+    const std::size_t before = first_ + 2 + second_ + 2;
+    return width_ > before ? width_ - before : 0;
+  }
+
+  void write(const std::string& a, const std::string& b, const std::string& c) {
+    std::string line = pad(a, first_) + "  " + pad(b, second_) + "  " + c;
+    while (!line.empty() && line.back() == ' ') {
+      line.pop_back();
+    }
+    o_.put(cut(line, width_));
+    o_.put('\n');
+  }
+
+  // Text of the caller's, as it is.
+  void preface(const std::string& text) { o_.put(text); }
+
+  void flush() { o_.flush(); }
+
+ private:
+  static std::string pad(const std::string& s, std::size_t n) {
+    return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
+  }
+
+  Output o_;
+  std::size_t width_;
+  std::size_t first_;
+  std::size_t second_;
+};
+
+std::string quoted(char c) { return "'" + shownInMessages(std::string_view(&c, 1)) + "'"; }
+
+// A reader's trace: it mirrors the reader's stacks from what the reader
+// tells of them, and writes a line for each byte once the reader is done
+// with it.
+class BuildTrace : public tree_traversal::ReadWatch {
+ public:
+  BuildTrace(std::ostream& out, std::size_t width, Notation from, const std::string& preface)
+      : lines_(out, width, 9, 30), from_(from), preface_(preface) {}
+
+  // The line of the last byte, where one is open.
+  void finish() {
+    if (open_) {
+      writeLine();
+    }
+    lines_.flush();
+  }
+
+  void byte(Place at, char c) override {
+    if (open_) {
+      writeLine();
+    }
+    if (!started_) {
+      started_ = true;
+      lines_.preface(preface_);
+      const char* const stacks = from_ == Notation::kInfix    ? "operands | operators"
+                                 : from_ == Notation::kPrefix ? "waiting, bottom to top"
+                                                              : "stack, bottom to top";
+      lines_.write("byte", "what the reader did", stacks);
+    }
+    open_ = true;
+    step_ = std::to_string(at.line) + ":" + std::to_string(at.column) + " " + quoted(c);
+    made_ = 0;
+    did_.clear();
+  }
+
+  void end() override {
+    if (!started_) {
+      return;  // nothing but blanks: no trace at all
+    }
+    if (open_) {
+      writeLine();
+    }
+    open_ = true;
+    step_ = "end";
+    made_ = 0;
+    did_.clear();
+  }
+
+  void pushedOperand(char c) override {
+    operands_.push_back(leafOf(c));
+    did_ = "pushed the operand";
+  }
+
+  void madeOperator(char op) override {
+    const Summary r = operands_.back();
+    operands_.pop_back();
+    Summary l = operands_.back();
+    operands_.pop_back();
+    operands_.push_back(joined(l, op, r));
+    if (from_ == Notation::kInfix) {
+      operators_.pop_back();
+      ++made_;
+    } else {
+      did_ = "popped 2, pushed the operator";
+    }
+  }
+
+  void heldOperator(char op) override {
+    operators_.push_back(op);
+    did_ = op == '(' ? "held the parenthesis" : "held the operator";
+  }
+
+  void closedParenthesis() override {
+    operators_.pop_back();
+    did_ = "dropped the parenthesis";
+  }
+
+  void waits(char op) override {
+    waiting_.push_back({op, false, Summary{}});
+    did_ = "waits for its operands";
+  }
+
+  void leaf(char c) override {
+    current_ = leafOf(c);
+    completed_ = 0;
+  }
+
+  void filledLeft() override {
+    waiting_.back().hasLeft = true;
+    waiting_.back().left = current_;
+    did_ = completedText() + "filled a left operand";
+  }
+
+  void filledRight() override {
+    const Waiting w = waiting_.back();
+    waiting_.pop_back();
+    current_ = joined(w.left, w.op, current_);
+    ++completed_;
+    did_ = waiting_.empty() ? completedText() + "the tree is whole" : "";
+  }
+
+  void poppedResult() override {
+    operands_.clear();
+    if (from_ != Notation::kPrefix) {
+      did_ = (made_ > 0 ? "built " + std::to_string(made_) + ", " : std::string()) +
+             "popped the result";
+    } else {
+      did_ = "popped the result";
+    }
+  }
+
+ private:
+  struct Waiting {
+    char op;
+    bool hasLeft;
+    Summary left;
+  };
+
+  std::string completedText() const {
+    return completed_ == 0 ? "" : "completed " + std::to_string(completed_) + ", ";
+  }
+
+  void writeLine() {
+    open_ = false;
+    std::string did = did_;
+    if (from_ == Notation::kInfix && made_ > 0 && step_ != "end") {
+      did = "built " + std::to_string(made_) + ", " + did;
+    }
+    if (from_ == Notation::kPrefix && did.empty()) {
+      did = "the tree is whole";  // a lone operand
+    }
+    lines_.write(step_, did, stacks());
+  }
+
+  std::string stacks() const {
+    const std::size_t room = lines_.room();
+    if (from_ == Notation::kPrefix) {
+      return fitted(
+          waiting_.size(),
+          [this](std::size_t i) {
+            const Waiting& w = waiting_[i];
+            if (!w.hasLeft) {
+              return quotedOperator(w.op);
+            }
+            const bool parens = w.left.precedence < (w.op == '*' ? 2 : 1);
+            return shownInMessages(parens ? "(" + w.left.text() + ")" : w.left.text()) +
+                   std::string(1, w.op);
+          },
+          room,
+          false);
+    }
+    const auto operand = [this](std::size_t i) { return shownInMessages(operands_[i].text()); };
+    if (from_ != Notation::kInfix) {
+      return fitted(operands_.size(), operand, room, false);
+    }
+    const std::size_t natural = operators_.size() * 3;
+    const std::size_t forOperators = std::min(natural, room / 3);
+    const std::size_t forOperands = room > forOperators + 3 ? room - forOperators - 3 : 0;
+    std::string text = fitted(operands_.size(), operand, forOperands, false);
+    if (!operators_.empty()) {
+      text += " | " + fitted(
+                          operators_.size(),
+                          [this](std::size_t i) { return std::string(1, operators_[i]); },
+                          forOperators,
+                          false);
+    }
+    return text;
+  }
+
+  static std::string quotedOperator(char op) { return std::string(1, op); }
+
+  Lines lines_;
+  Notation from_;
+  const std::string& preface_;
+  bool started_ = false;
+  bool open_ = false;
+  std::string step_;
+  std::string did_;
+  unsigned long made_ = 0;
+  unsigned long completed_ = 0;
+  std::vector<Summary> operands_;
+  std::string operators_;
+  std::vector<Waiting> waiting_;
+  Summary current_;
+};
+
+// A walk's trace: it mirrors the walk's stack or queue from what the walk
+// tells of it, and writes a line at the end of each of its steps.
+class WalkTrace {
+ public:
+  WalkTrace(std::ostream& out, std::size_t width, bool queue)
+      : lines_(out, width, 7, 36), queue_(queue) {
+    lines_.write("step", "what it did", queue ? "queue, first to last" : "stack, bottom to top");
+  }
+
+  void pushed(const node* t) {
+    items_.push_back(t);
+    log('+', t);
+  }
+  void popped(const node* t) {
+    if (queue_) {
+      items_.pop_front();
+    } else {
+      items_.pop_back();
+    }
+    log('-', t);
+  }
+  void visited(const node* t) { log('w', t); }
+
+  void step(const char* name) {
+    std::string did;
+    char kind = '\0';
+    for (const auto& [k, t] : events_) {
+      if (k != kind) {
+        did += (did.empty() ? "" : "; ") +
+               std::string(k == '+' ? (queue_ ? "put" : "pushed")
+                           : k == '-' ? (queue_ ? "took" : "popped")
+                                      : "wrote");
+        kind = k;
+      }
+      did += " " + entryOf(t);
+    }
+    events_.clear();
+    lines_.write(name,
+                 did,
+                 fitted(
+                     items_.size(),
+                     [this](std::size_t i) { return entryOf(items_[i]); },
+                     lines_.room(),
+                     queue_));
+  }
+
+  void flush() { lines_.flush(); }
+
+ private:
+  static std::string entryOf(const node* t) { return t == s_z ? "z" : quoted(t->info); }
+
+  void log(char kind, const node* t) { events_.emplace_back(kind, t); }
+
+  Lines lines_;
+  bool queue_;
+  std::deque<const node*> items_;
+  std::vector<std::pair<char, const node*>> events_;
+};
+
+}  // namespace
+
+node* buildTreeTraced(std::istream& in,
+                      Notation from,
+                      std::ostream& out,
+                      std::size_t width,
+                      const std::string& preface) {
+  BuildTrace trace(out, width, from, preface);
+  node* root = nullptr;
+  try {
+    root = tree_traversal::buildTreeWatched(in, from, trace);
+  } catch (const ExpressionError&) {
+    // The lines up to the faulty byte go out before the error is told.
+    trace.finish();
+    throw;
+  }
+  try {
+    trace.finish();
+  } catch (...) {
+    releaseTree(root);
+    throw;
+  }
+  return root;
+}
+
+void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
+  WalkTrace trace(out, width, walk == Walk::kLevelorder);
+  const auto nothing = [](const node* /*x*/) {};
+  switch (walk) {
+    case Walk::kPostorder:
+      tree_traversal::postorderWalk(t, nothing, trace);
+      break;
+    case Walk::kPreorder:
+      tree_traversal::preorderWalk(t, nothing, trace);
+      break;
+    case Walk::kInorder:
+      tree_traversal::inorderWalk(t, nothing, trace);
+      break;
+    case Walk::kLevelorder:
+      tree_traversal::levelorderWalk(t, nothing, trace);
+      break;
+  }
+  trace.flush();
+}

@@ -1,0 +1,58 @@
+#ifndef TREE_TRAVERSAL_TRACE_H
+#define TREE_TRAVERSAL_TRACE_H
+
+// Traces of the readers and the walks: a line for each of their steps, with
+// the work stack (or queue) after it. A trace watches the library's own
+// reader or walk, the very code that buildTree and the listings run, and
+// those pay nothing for it when nobody traces them. Every line is at most
+// `width` columns: a tree on a stack is shortened in the middle with "...",
+// and a stack too deep for the line shows its top, after how many entries
+// are left out; so a line costs no more than its width, and a trace takes
+// time linear in the input. The traces write as the walks do, failing as
+// they fail; bytes that a terminal would act on are shown as '?'.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "tree-traversal/readers.h"
+#include "tree-traversal/tree.h"
+
+// Reads the expression as buildTree(in, from) does and returns its tree,
+// writing to `out`, as it reads, a header line, then a line for each byte
+// that makes a node and one for the end of the input. Each holds the byte's
+// place (LINE:COLUMN) and the byte, what the reader did, and its stacks
+// after it, each tree on them as writeInfix writes it:
+//  - postfix: its one stack, bottom to top; for ab+c*: a, a  b, a+b,
+//    a+b  c, (a+b)*c;
+//  - infix: its operands, then after " | " its operators and open
+//    parentheses, each bottom to top;
+//  - prefix: the operators that wait for operands, bottom to top, each with
+//    the left operand that it has: + or a+.
+// Where the input is not one expression, the lines up to the faulty byte
+// are written, and the reader's error is thrown. An input of nothing but
+// spaces and newlines writes nothing. `preface`, where it is given, is
+// written before the first line, if there is one: a caller's header.
+node* buildTreeTraced(std::istream& in,
+                      Notation from,
+                      std::ostream& out,
+                      std::size_t width,
+                      const std::string& preface = "");
+
+// The walks that can be traced.
+enum class Walk {
+  kPostorder,
+  kPreorder,
+  kInorder,
+  kLevelorder,
+};
+
+// Walks the tree as the walk's listing does, but writes a header line and
+// a line for each of the walk's steps in place of the listing: the step's
+// name, what it pushed, popped and wrote, and the work stack (bottom to
+// top) or queue (first to last) after it, each entry as its node's byte in
+// quotes. The postorder walk's marker, which it pushes above a parent that
+// waits for its subtrees, is the unquoted z. The empty tree writes the
+// header alone.
+void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
+
+#endif  // TREE_TRAVERSAL_TRACE_H
