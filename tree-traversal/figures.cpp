@@ -75,7 +75,6 @@ Figures figuresOf(const node* t) {
   // The heights of the subtrees walked, the last on top: a node takes its
   // children's off and puts its own on.
   Stack<std::uint64_t> heights(50);
-  tree_traversal::Unwatched nobody;
   tree_traversal::postorderWalk(
       t,
       [&](const node* x) {
@@ -86,7 +85,7 @@ Figures figuresOf(const node* t) {
         }
         heights.push(std::max(left, right) + 1);
       },
-      nobody);
+      tree_traversal::Unwatched{});
   return f;
 }
 

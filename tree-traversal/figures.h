@@ -15,11 +15,11 @@ struct Figures {
   std::uint64_t operands = 0;   // the leaves
   std::uint64_t height = 0;     // the levels: a single leaf is 1
   std::uint64_t width = 0;      // the most nodes on one level
-  bool perfect = true;   // every level is full
-  bool complete = true;  // every level is full but perhaps the last, whose
-                         // nodes are as far left as they go
-  bool balanced = true;  // at every node the heights of the two subtrees
-                         // differ by 1 at most
+  bool perfect = true;          // every level is full
+  bool complete = true;         // every level is full but perhaps the last, whose
+                                // nodes are as far left as they go
+  bool balanced = true;         // at every node the heights of the two subtrees
+                                // differ by 1 at most
 };
 
 // The figures of a tree; the empty tree has none, and is perfect, complete

@@ -50,11 +50,11 @@ Grade grade(const node* t, Answering view, std::string_view answer) {
   if (view == Answering::kInfix) {
     std::istringstream in{std::string(answer)};
     const Tree given(buildTreeFromInfix(in));
-    return compared(nodesOf(t, traversePreorder), nodesOf(given.get(), traversePreorder),
-                    " in preorder");
+    return compared(
+        nodesOf(t, traversePreorder), nodesOf(given.get(), traversePreorder), " in preorder");
   }
-  const View listing = view == Answering::kPreorder    ? View{traversePreorder}
-                       : view == Answering::kInorder   ? View{traverseInorder}
+  const View listing = view == Answering::kPreorder     ? View{traversePreorder}
+                       : view == Answering::kInorder    ? View{traverseInorder}
                        : view == Answering::kLevelorder ? View{traverseLevelorder}
                                                         : View{traversePostorder};
   std::string given;

@@ -45,9 +45,12 @@ class ReadWatch {
   virtual void poppedResult() = 0;
 };
 
-// The watcher of a read that nobody watches.
+// The watcher of a read that nobody watches. A byte's place is asked of
+// the reader's input only where a watcher wants it: the compiler keeps the
+// making of a place that nobody reads.
 struct Quiet {
-  void byte(Place /*at*/, char /*c*/) {}
+  template <class Input>
+  void byte(const Input& /*input*/, char /*c*/) {}
   void end() {}
   void pushedOperand(char /*c*/) {}
   void madeOperator(char /*op*/) {}
@@ -63,7 +66,10 @@ struct Quiet {
 // The watcher of a traced read: each call goes on to the ReadWatch.
 struct Forwarding {
   ReadWatch& to;
-  void byte(Place at, char c) { to.byte(at, c); }
+  template <class Input>
+  void byte(const Input& input, char c) {
+    to.byte(input.last(), c);
+  }
   void end() { to.end(); }
   void pushedOperand(char c) { to.pushedOperand(c); }
   void madeOperator(char op) { to.madeOperator(op); }

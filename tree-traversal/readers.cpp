@@ -38,7 +38,7 @@ void releaseAll(Stack<node*>& trees) noexcept {
 template <class Watch>
 class InfixReader {
  public:
-  InfixReader(std::istream& in, Watch& watch) : input_(in), watch_(watch) {}
+  InfixReader(std::istream& in, Watch watch) : input_(in), watch_(watch) {}
 
   InfixReader(const InfixReader&) = delete;
   InfixReader& operator=(const InfixReader&) = delete;
@@ -59,7 +59,7 @@ class InfixReader {
         continue;
       }
       input_.markNode();
-      watch_.byte(input_.last(), c);
+      watch_.byte(input_, c);
       if (c == '(') {
         open();
       } else if (c == ')') {
@@ -193,7 +193,7 @@ class InfixReader {
   }
 
   ReaderInput input_;
-  Watch& watch_;
+  Watch watch_;
   Stack<node*> operands_{50};  // below the one on top
   Stack<node*> operators_{50};
   PlaceStack open_;
@@ -210,7 +210,7 @@ class InfixReader {
 template <class Watch>
 class PrefixReader {
  public:
-  PrefixReader(std::istream& in, Watch& watch) : input_(in), watch_(watch) {}
+  PrefixReader(std::istream& in, Watch watch) : input_(in), watch_(watch) {}
 
   PrefixReader(const PrefixReader&) = delete;
   PrefixReader& operator=(const PrefixReader&) = delete;
@@ -232,7 +232,7 @@ class PrefixReader {
       if (c == ' ' || c == '\n') {
         continue;
       }
-      watch_.byte(input_.last(), c);
+      watch_.byte(input_, c);
       if (done_ != nullptr) {
         const Place at = input_.last();
         throw OperandsLeftOver(Kind::kTrailingInput, at.offset, at, c, 0);
@@ -302,7 +302,7 @@ class PrefixReader {
   }
 
   ReaderInput input_;
-  Watch& watch_;
+  Watch watch_;
   Stack<node*> waiting_{50};
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;
@@ -313,21 +313,19 @@ class PrefixReader {
 
 node* buildTreeFromInfix(std::istream& in) {
   tree_traversal::makeSentinel();
-  tree_traversal::Quiet quiet;
-  InfixReader<tree_traversal::Quiet> reader(in, quiet);
+  InfixReader<tree_traversal::Quiet> reader(in, tree_traversal::Quiet{});
   return reader.read();
 }
 
 node* buildTreeFromPrefix(std::istream& in) {
   tree_traversal::makeSentinel();
-  tree_traversal::Quiet quiet;
-  PrefixReader<tree_traversal::Quiet> reader(in, quiet);
+  PrefixReader<tree_traversal::Quiet> reader(in, tree_traversal::Quiet{});
   return reader.read();
 }
 
 node* tree_traversal::buildTreeWatched(std::istream& in, Notation from, ReadWatch& watch) {
   makeSentinel();
-  Forwarding forwarding{watch};
+  const Forwarding forwarding{watch};
   switch (from) {
     case Notation::kInfix: {
       InfixReader<Forwarding> reader(in, forwarding);

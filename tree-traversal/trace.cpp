@@ -406,10 +406,9 @@ class WalkTrace {
     char kind = '\0';
     for (const auto& [k, t] : events_) {
       if (k != kind) {
-        did += (did.empty() ? "" : "; ") +
-               std::string(k == '+' ? (queue_ ? "put" : "pushed")
-                           : k == '-' ? (queue_ ? "took" : "popped")
-                                      : "wrote");
+        did += (did.empty() ? "" : "; ") + std::string(k == '+'   ? (queue_ ? "put" : "pushed")
+                                                       : k == '-' ? (queue_ ? "took" : "popped")
+                                                                  : "wrote");
         kind = k;
       }
       did += " " + entryOf(t);
@@ -435,6 +434,16 @@ class WalkTrace {
   bool queue_;
   std::deque<const node*> items_;
   std::vector<std::pair<char, const node*>> events_;
+};
+
+// What a walk tells its trace: the walks take their watcher by value, so
+// that one that watches nothing costs them no register.
+struct Watching {
+  WalkTrace& trace;
+  void pushed(const node* t) { trace.pushed(t); }
+  void popped(const node* t) { trace.popped(t); }
+  void visited(const node* t) { trace.visited(t); }
+  void step(const char* name) { trace.step(name); }
 };
 
 }  // namespace
@@ -463,7 +472,8 @@ node* buildTreeTraced(std::istream& in,
 }
 
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
-  WalkTrace trace(out, width, walk == Walk::kLevelorder);
+  WalkTrace walkTrace(out, width, walk == Walk::kLevelorder);
+  const Watching trace{walkTrace};
   const auto nothing = [](const node* /*x*/) {};
   switch (walk) {
     case Walk::kPostorder:
@@ -479,5 +489,5 @@ void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
       tree_traversal::levelorderWalk(t, nothing, trace);
       break;
   }
-  trace.flush();
+  walkTrace.flush();
 }

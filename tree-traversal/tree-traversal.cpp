@@ -66,16 +66,16 @@ void write(const node* t, std::ostream& out, Walk walk) {
 }
 
 // The walks as arguments: a generic lambda each, since a template is none.
-const auto kPostorder = [](const node* t, auto visit, Unwatched& w) {
+const auto kPostorder = [](const node* t, auto visit, Unwatched w) {
   tree_traversal::postorderWalk(t, visit, w);
 };
-const auto kPreorder = [](const node* t, auto visit, Unwatched& w) {
+const auto kPreorder = [](const node* t, auto visit, Unwatched w) {
   tree_traversal::preorderWalk(t, visit, w);
 };
-const auto kInorder = [](const node* t, auto visit, Unwatched& w) {
+const auto kInorder = [](const node* t, auto visit, Unwatched w) {
   tree_traversal::inorderWalk(t, visit, w);
 };
-const auto kLevelorder = [](const node* t, auto visit, Unwatched& w) {
+const auto kLevelorder = [](const node* t, auto visit, Unwatched w) {
   tree_traversal::levelorderWalk(t, visit, w);
 };
 

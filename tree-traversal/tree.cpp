@@ -74,8 +74,10 @@ bool isOperator(char c) { return c == '+' || c == '*'; }
 
 namespace {
 
+// The watcher is taken by value: an empty one then costs the loop no
+// register.
 template <class Watch>
-node* buildPostfix(std::istream& in, Watch& watch) {
+node* buildPostfix(std::istream& in, Watch watch) {
   ReaderInput input(in);
   // The subtrees built so far, the newest on top, and how many. They are
   // this call's until one of them is returned, so every way out but the
@@ -91,7 +93,7 @@ node* buildPostfix(std::istream& in, Watch& watch) {
         continue;
       }
       input.markNode();
-      watch.byte(input.last(), c);
+      watch.byte(input, c);
       node* const x = new node{c, s_z, s_z};
       try {
         if (isOperator(c)) {
@@ -103,16 +105,18 @@ node* buildPostfix(std::istream& in, Watch& watch) {
           x->r = pending.pop();
           x->l = pending.pop();
           --trees;
-          pending.push(x);
-          watch.madeOperator(c);
         } else {
           ++trees;
-          pending.push(x);
-          watch.pushedOperand(c);
         }
+        pending.push(x);
       } catch (...) {
         releaseTree(x);  // with the operands it may hold already
         throw;
+      }
+      if (isOperator(c)) {
+        watch.madeOperator(c);
+      } else {
+        watch.pushedOperand(c);
       }
     }
     watch.end();
@@ -141,14 +145,10 @@ node* buildPostfix(std::istream& in, Watch& watch) {
 
 }  // namespace
 
-node* buildTree(std::istream& in) {
-  tree_traversal::Quiet quiet;
-  return buildPostfix(in, quiet);
-}
+node* buildTree(std::istream& in) { return buildPostfix(in, tree_traversal::Quiet{}); }
 
 node* tree_traversal::buildPostfixWatched(std::istream& in, ReadWatch& watch) {
-  Forwarding forwarding{watch};
-  return buildPostfix(in, forwarding);
+  return buildPostfix(in, Forwarding{watch});
 }
 
 node* buildTree() { return buildTree(std::cin); }

@@ -28,7 +28,7 @@ struct Unwatched {
 // it waits its turn. Popping a marker means the node beneath it is due.
 // Its steps: descend, leaf and marker.
 template <class Visit, class Watch>
-void postorderWalk(const node* t, Visit visit, Watch& watch) {
+void postorderWalk(const node* t, Visit visit, Watch watch) {
   if (t == nullptr || t == s_z) {
     return;
   }
@@ -84,7 +84,7 @@ void postorderWalk(const node* t, Visit visit, Watch& watch) {
 // The node, then its left subtree, then its right subtree. Its step, one a
 // node: visit.
 template <class Visit, class Watch>
-void preorderWalk(const node* t, Visit visit, Watch& watch) {
+void preorderWalk(const node* t, Visit visit, Watch watch) {
   Stack<const node*> work(50);
   if (t != nullptr && t != s_z) {
     work.push(t);
@@ -114,7 +114,7 @@ void preorderWalk(const node* t, Visit visit, Watch& watch) {
 // visited, and after it comes its right subtree. Its steps: descend and
 // visit.
 template <class Visit, class Watch>
-void inorderWalk(const node* t, Visit visit, Watch& watch) {
+void inorderWalk(const node* t, Visit visit, Watch watch) {
   Stack<const node*> work(50);
   if (t == nullptr) {
     t = s_z;
@@ -146,7 +146,7 @@ void inorderWalk(const node* t, Visit visit, Watch& watch) {
 // tree at most, where a queue of the nodes to visit would hold half of it.
 // Its steps: root, then take.
 template <class Visit, class Watch>
-void levelorderWalk(const node* t, Visit visit, Watch& watch) {
+void levelorderWalk(const node* t, Visit visit, Watch watch) {
   Queue<const node*> work(50);
   // Visits p's children; says whether any of them has children itself.
   const auto visitChildren = [&visit, &watch](const node* p) {
