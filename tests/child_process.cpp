@@ -63,6 +63,7 @@ bool join(const Stream& stream, int pipeEnd, int fd, int fileMode) {
       return close(fd) == 0;
     case Stream::kPipe:
     case Stream::kReaderGone:
+    case Stream::kTerminal:
       break;
   }
   return dup2(pipeEnd, fd) >= 0;
@@ -130,6 +131,25 @@ ChildResult runChild(const std::string& program,
 
   if (options.out.kind == Stream::kReaderGone) {
     out.closeEnd(0);
+  }
+  // A terminal in place of the output pipe: its two ends take the pipe's
+  // places, and its lines come back as written.
+  if (options.out.kind == Stream::kTerminal) {
+    termios settings{};
+    cfmakeraw(&settings);
+    winsize size{};
+    size.ws_col = options.columns;
+    size.ws_row = 24;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, &settings, &size) != 0 ||
+        fcntl(master, F_SETFD, FD_CLOEXEC) != 0 || fcntl(slave, F_SETFD, FD_CLOEXEC) != 0) {
+      fail("openpty");
+    }
+    out.closeEnd(0);
+    out.closeEnd(1);
+    out.fd[0] = master;
+    out.fd[1] = slave;
   }
 
   const pid_t pid = fork();

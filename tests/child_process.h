@@ -16,6 +16,7 @@ struct Stream {
     kFile,        // the file at path: read-only for input, write-only for output
     kClosed,      // no descriptor at all
     kReaderGone,  // output only: a pipe whose reading end is already closed
+    kTerminal,    // output only: a pseudo-terminal, its output collected
   } kind = kPipe;
   std::string path;
 };
@@ -25,6 +26,7 @@ struct ChildOptions {
   std::vector<std::string> environment;  // NAME=value, replacing ours of that NAME
   rlim_t addressSpace = RLIM_INFINITY;   // limit on the child's address space
   rlim_t stack = 8 << 20;                // the usual default thread stack size
+  unsigned short columns = 80;           // of a terminal that the child is given
   Stream in;                             // standard input
   Stream out;                            // standard output
 };

@@ -96,6 +96,7 @@ std::string inorderOfLeftChain(const std::string& chain) {
 }
 
 const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.txt";
+const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
 
 std::vector<WalkCase> cases() {
   const std::string chain = shapes::leftChain(1000000);
@@ -358,6 +359,100 @@ std::vector<WalkCase> cases() {
        {},
        {},
        kClosed},
+      // Every step: traces, figures, levels and big pictures.
+      {"BuildTrace",
+       {"--trace"},
+       "ab+c*\n",
+       "byte       what the reader did                 stack, bottom to top\n"
+       "1:1 'a'    pushed the operand                  a\n"
+       "1:2 'b'    pushed the operand                  a  b\n"
+       "1:3 '+'    popped 2, pushed the operator       a+b\n"
+       "1:4 'c'    pushed the operand                  a+b  c\n"
+       "1:5 '*'    popped 2, pushed the operator       (a+b)*c\n"
+       "end        popped the result\n",
+       "",
+       0},
+      {"TraceThenView",
+       {"--trace=level", "--infix"},
+       "ab+\n",
+       "step     what it did                           queue, first to last\n"
+       "root     wrote '+' 'a' 'b'\n"
+       "a+b\n",
+       "",
+       0},
+      {"TraceUntilTheFault",
+       {"--trace=build"},
+       "ab*+\n",
+       "byte       what the reader did                 stack, bottom to top\n"
+       "1:1 'a'    pushed the operand                  a\n"
+       "1:2 'b'    pushed the operand                  a  b\n"
+       "1:3 '*'    popped 2, pushed the operator       a*b\n"
+       "1:4 '+'    stopped: the error follows          a*b\n",
+       "tree-walk: standard input:1:4: '+' needs two operands and has one\nab*+\n   ^\n",
+       1},
+      {"Stats",
+       {"--stats"},
+       "ab+c*\n",
+       "nodes: 5\noperators: 2\noperands: 3\nheight: 3\nwidth: 2\nperfect: no\ncomplete: "
+       "yes\nbalanced: yes\n",
+       "",
+       0},
+      {"Levels", {"--levels"}, "ab+c*\n", " * \n +  c \n a  b \n", "", 0},
+      {"DeepPictureCut",
+       {"--depth=2", "--draw"},
+       shapes::leftChain(1000),
+       // The root and its children, the subtrees below the one that has them
+       // cut off.
+       "    __*\n   /   \\\n  +     m\n / \\\n~   ~\n",
+       "",
+       0},
+      {"BadDepth",
+       {"--depth=0", "--draw"},
+       "ab+",
+       "",
+       "tree-walk: no depth '0': it is a number of levels, 1 or more\n" + kTry,
+       2},
+      {"BadTrace",
+       {"--trace=post,sideways"},
+       "ab+",
+       "",
+       "tree-walk: no trace 'sideways': they are build, post, pre, in and level\n" + kTry,
+       2},
+      // The grader, with diff's statuses.
+      {"CheckRight", {"--post", "--check= a b + c *"}, "ab+c*", "right\n", "", 0},
+      {"CheckWrong",
+       {"--pre", "--check=*+acb"},
+       "ab+c*",
+       "wrong: node 4: expected 'b', the answer has 'c'\n",
+       "",
+       1},
+      {"CheckInfix", {"--infix", "--check=((a+b))*c"}, "ab+c*", "right\n", "", 0},
+      {"CheckUnreadable",
+       {"--infix", "--check=(a+b"},
+       "ab+c*",
+       "",
+       "tree-walk: --check:1:1: '(' is never closed\n(a+b\n^\n",
+       2},
+      {"CheckTwoViews",
+       {"--infix", "--pre", "--check=x"},
+       "ab+c*",
+       "",
+       "tree-walk: grading needs exactly one of --pre, --in, --post, --level or --infix\n" + kTry,
+       2},
+      {"AnswersWithoutLines",
+       {"--post", "--answers=" + kWorksheet},
+       "ab+",
+       "",
+       "tree-walk: --answers grades the lines of --lines\n" + kTry,
+       2},
+      {"Answers",
+       {"-l", "--infix", "--answers=" + kAnswers, kWorksheet},
+       "",
+       kWorksheet + ":1: right\n" + kWorksheet +
+           ":2: wrong: node 2 in preorder: expected '*', the answer has 'a'\n" + kWorksheet +
+           ":5: right\n2 of 3 right\n",
+       "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
+       2},
       // The command line.
       {"Version", {"--version"}, "", "tree-walk 1.0.0\n", "", 0},
       {"VersionToFullDevice", {"--version"}, "", "", kWriteError, 1, {}, {}, kFullDevice},
@@ -502,6 +597,24 @@ TEST(Piped, ErrorIsReportedAtOnce) {
   EXPECT_EQ(WEXITSTATUS(c.result.status), 1);
 }
 
+// A picture wider than the terminal that it goes to gets a note, once; the
+// picture itself is as it is.
+TEST(Terminal, NotesAWidePicture) {
+  support::ChildOptions options = withArgs({"--draw", "-e", "ab+cd+*"});
+  options.out = Stream{Stream::kTerminal, ""};
+  options.columns = 10;
+  options.environment = {"LC_ALL=C", support::withoutLeakCheck()};
+  const support::ChildResult r = support::runChild(TREE_WALK, "", options);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.err,
+            "tree-walk: note: the picture is 13 columns wide, and the terminal 10: --depth=N "
+            "draws its first N levels, --outline the whole tree narrower\n");
+  const std::string last = "a   b   c   d\n";
+  ASSERT_GE(r.out.size(), last.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+}
+
 TEST(TreeWalkHelp, ListsEveryOption) {
   support::ChildOptions options;
   options.args = {"--help"};
@@ -525,6 +638,12 @@ TEST(TreeWalkHelp, ListsEveryOption) {
                              "--from=NOTATION",
                              "--quiet",
                              "--verbose",
+                             "--levels",
+                             "--stats",
+                             "--trace[=WHAT]",
+                             "--depth=N",
+                             "--check=ANSWER",
+                             "--answers=FILE",
                              "--help",
                              "--version"}) {
     EXPECT_NE(r.out.find(std::string(" ") + option + " "), std::string::npos) << option;

@@ -1,5 +1,5 @@
-// What every writer of a tree promises, the walks and the views alike, as
-// one table of writers: a refused byte or flush stops it there with one
+// What every writer of a tree promises, the walks, the views, the figures
+// and the traces alike, as one table of writers: a refused byte or flush stops it there with one
 // error and leaves nothing behind, a stream that has failed already is
 // offered nothing, the caller's errno is kept, the empty tree has its own
 // output, and no depth is too deep.
@@ -19,6 +19,8 @@
 
 #include "alloc_counter.h"
 #include "shapes.h"
+#include "tree-traversal/figures.h"
+#include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -53,6 +55,47 @@ const WriterCase kWriters[] = {
      writeDot,
      nullptr,
      "digraph expression {\n  ordering=out;\n  node [shape=circle];\n}\n",
+     100000},
+    {"Postfix", writePostfix, nullptr, "\n", 100000},
+    {"Prefix", writePrefix, nullptr, "\n", 100000},
+    {"Levels", writeLevels, nullptr, "", 100000},
+    {"Stats",
+     writeStats,
+     nullptr,
+     "nodes: 0\noperators: 0\noperands: 0\nheight: 0\nwidth: 0\nperfect: yes\ncomplete: yes\n"
+     "balanced: yes\n",
+     100000},
+    // Cut to two levels, the pictures are small however deep the tree.
+    {"DrawCut", [](const node* t, std::ostream& out) { drawTree(t, out, 2); }, nullptr, "", 100000},
+    {"OutlineCut",
+     [](const node* t, std::ostream& out) { writeOutline(t, out, 2); },
+     nullptr,
+     "",
+     100000},
+    {"DotCut",
+     [](const node* t, std::ostream& out) { writeDot(t, out, 2); },
+     nullptr,
+     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n}\n",
+     100000},
+    {"TracePost",
+     [](const node* t, std::ostream& out) { traceWalk(t, Walk::kPostorder, out, 80); },
+     nullptr,
+     "step     what it did                           stack, bottom to top\n",
+     100000},
+    {"TracePre",
+     [](const node* t, std::ostream& out) { traceWalk(t, Walk::kPreorder, out, 80); },
+     nullptr,
+     "step     what it did                           stack, bottom to top\n",
+     100000},
+    {"TraceIn",
+     [](const node* t, std::ostream& out) { traceWalk(t, Walk::kInorder, out, 80); },
+     nullptr,
+     "step     what it did                           stack, bottom to top\n",
+     100000},
+    {"TraceLevel",
+     [](const node* t, std::ostream& out) { traceWalk(t, Walk::kLevelorder, out, 80); },
+     nullptr,
+     "step     what it did                           queue, first to last\n",
      100000},
 };
 

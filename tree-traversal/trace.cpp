@@ -113,42 +113,52 @@ std::string cut(const std::string& text, std::size_t room) {
   return text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
 }
 
-// Entries of a stack, bottom to top, in at most `room` bytes: as many from
-// the top as fit, after how many are left out; or of a queue, first to
-// last, as many from the front, before how many are left out.
+// Entries of a stack, bottom to top, in at most `room` bytes: all where
+// they fit, or as many from the top as fit after how many are left out;
+// or of a queue, first to last, as many from the front as fit before how
+// many are left out. Only the entries shown are made into text.
 template <class Text>
 std::string fitted(std::size_t size, Text textOf, std::size_t room, bool fromTheFront) {
-  const char* const separator = "  ";
+  const auto at = [&](std::size_t k) { return textOf(fromTheFront ? k : size - 1 - k); };
   std::vector<std::string> shown;
   std::size_t used = 0;
+  bool all = true;
   for (std::size_t k = 0; k < size; ++k) {
-    const std::string entry = textOf(fromTheFront ? k : size - 1 - k);
-    const std::size_t left = size - k - 1;
-    const std::string more = left == 0 ? "" : "(" + std::to_string(left) + " more)";
+    std::string entry = at(k);
     const std::size_t need = used + (shown.empty() ? 0 : 2) + entry.size();
-    if (need + (more.empty() ? 0 : more.size() + 2) > room) {
-      if (shown.empty()) {
-        // Not even the first entry: as much of it as fits, and the count.
-        const std::string rest = "(" + std::to_string(size - 1) + " more)";
-        const std::size_t keep = size > 1 && room > rest.size() + 2 ? room - rest.size() - 2 : room;
-        shown.push_back(cut(entry, keep));
-        if (size > 1 && room > rest.size() + 2) {
-          shown.push_back(rest);
-        }
-      } else {
-        shown.push_back("(" + std::to_string(size - k) + " more)");
-      }
+    if (need > room) {
+      all = false;
       break;
     }
-    shown.push_back(entry);
+    shown.push_back(std::move(entry));
     used = need;
+  }
+  if (!all) {
+    // Room for the count of those left out, at the cost of entries.
+    const auto label = [&] { return "(" + std::to_string(size - shown.size()) + " more)"; };
+    while (!shown.empty() && used + 2 + label().size() > room) {
+      used -= shown.back().size() + (shown.size() > 1 ? 2 : 0);
+      shown.pop_back();
+    }
+    if (shown.empty()) {
+      // Not even the first entry and the count: as much of it as fits.
+      const std::string more = "(" + std::to_string(size - 1) + " more)";
+      if (size > 1 && room >= more.size() + 2 + 5) {
+        shown.push_back(cut(at(0), room - more.size() - 2));
+        shown.push_back(more);
+      } else {
+        shown.push_back(cut(at(0), room));
+      }
+    } else {
+      shown.push_back(label());
+    }
   }
   if (!fromTheFront) {
     std::reverse(shown.begin(), shown.end());
   }
   std::string text;
   for (const std::string& s : shown) {
-    text += (text.empty() ? "" : separator) + s;
+    text += (text.empty() ? "" : "  ") + s;
   }
   return text;
 }
@@ -157,8 +167,16 @@ std::string fitted(std::size_t size, Text textOf, std::size_t room, bool fromThe
 // leaves it, and a header line that names them.
 class Lines {
  public:
+  // The first two columns are `first` and `second` wide, but where the
+  // line is narrow the second gives room to the third, down to kLeast.
   Lines(std::ostream& out, std::size_t width, std::size_t first, std::size_t second)
-      : o_(out), width_(width), first_(first), second_(second) {}
+      : o_(out), width_(width), first_(first), second_(second) {
+    const std::size_t wanted = first_ + 2 + second_ + 2 + kLeast;
+    if (width_ < wanted) {
+      const std::size_t less = std::min(second_ - kShortest, wanted - width_);
+      second_ -= less;
+    }
+  }
 
   // The room that the third column has on a line.
   std::size_t room() const {
@@ -167,7 +185,12 @@ class Lines {
   }
 
   void write(const std::string& a, const std::string& b, const std::string& c) {
-    std::string line = pad(a, first_) + "  " + pad(b, second_) + "  " + c;
+    // The second column runs over into the third where the line has room;
+    // where it must be cut, its start tells most.
+    const bool fits = first_ + 2 + b.size() + 2 + c.size() <= width_;
+    const std::string did =
+        b.size() <= second_ || fits ? b : b.substr(0, second_ > 3 ? second_ - 3 : 0) + "...";
+    std::string line = pad(a, first_) + "  " + pad(did, second_) + "  " + c;
     while (!line.empty() && line.back() == ' ') {
       line.pop_back();
     }
@@ -181,6 +204,9 @@ class Lines {
   void flush() { o_.flush(); }
 
  private:
+  static constexpr std::size_t kLeast = 24;    // the third column's, where it can
+  static constexpr std::size_t kShortest = 12;  // the second column's
+
   static std::string pad(const std::string& s, std::size_t n) {
     return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
   }
@@ -199,7 +225,11 @@ std::string quoted(char c) { return "'" + shownInMessages(std::string_view(&c, 1
 class BuildTrace : public tree_traversal::ReadWatch {
  public:
   BuildTrace(std::ostream& out, std::size_t width, Notation from, const std::string& preface)
-      : lines_(out, width, 9, 30), from_(from), preface_(preface) {}
+      : lines_(out, width, 9, 34), from_(from), preface_(preface) {}
+
+  // The reader has stopped at the byte of the open line, where the error
+  // that it throws is.
+  void fault() { did_ = "stopped: the error follows"; }
 
   // The line of the last byte, where one is open.
   void finish() {
@@ -459,6 +489,7 @@ node* buildTreeTraced(std::istream& in,
     root = tree_traversal::buildTreeWatched(in, from, trace);
   } catch (const ExpressionError&) {
     // The lines up to the faulty byte go out before the error is told.
+    trace.fault();
     trace.finish();
     throw;
   }

@@ -20,6 +20,10 @@
 //  - read as infix or as prefix, the same bytes make a tree whose in-order
 //    listing, or prefix form, is their nodes in order, or an error whose
 //    place lies within them;
+//  - traced, every reader makes the same tree or throws the same error as
+//    untraced, with no line wider than the width; and the last line of a
+//    postfix build before its end shows the tree as writeInfix writes it,
+//    cut to its first and last twelve bytes;
 //  - nothing that a call makes outlives it but the tree it returns, which
 //    releaseTree releases whole.
 #include <cstddef>
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <sstream>
@@ -37,6 +42,7 @@
 
 #include "alloc_counter.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -258,6 +264,60 @@ void checkOtherReaders(const std::string& bytes) {
   }
 }
 
+// What a read makes of the bytes: the tree's postfix form, or the error's
+// kind and place.
+std::string outcomeOf(const std::function<node*()>& read) {
+  try {
+    const Tree tree(read());
+    return "tree " + postfixOf(tree.get());
+  } catch (const ExpressionError& e) {
+    return "error " + std::to_string(static_cast<int>(e.kind())) + " " + std::to_string(e.line()) +
+           ":" + std::to_string(e.column());
+  }
+}
+
+void checkTraces(const std::string& bytes) {
+  for (const Notation from : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
+    const alloc::Mark before = alloc::mark();
+    {
+      std::ostringstream trace;
+      const std::size_t width = 1 + static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
+      const std::string traced = outcomeOf([&] {
+        support::BytesIn in(bytes);
+        return buildTreeTraced(in, from, trace, width);
+      });
+      require(traced == outcomeOf([&] { return support::buildFrom(bytes, from); }),
+              "a traced read makes what an untraced one makes");
+      for (const std::string& line : linesOf(trace.str())) {
+        require(line.size() <= width, "no line of a trace is wider than the width");
+      }
+    }
+    require(alloc::liveSince(before) == 0, "nothing outlives a trace");
+  }
+}
+
+// The last line of a postfix build, at any width that holds it, shows the
+// tree that writeInfix writes, cut in the middle as the trace cuts it.
+void checkLastBuildLine(const std::string& bytes, const node* root) {
+  std::ostringstream trace;
+  support::BytesIn in(bytes);
+  releaseTree(buildTreeTraced(in, Notation::kPostfix, trace, 1000));
+  const std::vector<std::string> lines = linesOf(trace.str());
+  require(lines.size() >= 3 && lines.back().rfind("end", 0) == 0, "a build trace ends so");
+  const std::string& last = lines[lines.size() - 2];
+  std::size_t did = last.find("pushed the operand");
+  did = did != std::string::npos ? did + 18 : last.find("pushed the operator") + 19;
+  const std::string stack = last.substr(last.find_first_not_of(' ', did));
+  std::string infix = shown(writeInfix, root);
+  infix.pop_back();
+  std::string expected =
+      infix.size() <= 24 ? infix : infix.substr(0, 12) + "..." + infix.substr(infix.size() - 12);
+  for (char& c : expected) {
+    c = drawn(c);
+  }
+  require(stack == expected, "the last build line shows the tree in infix");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -267,6 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const alloc::Mark before = alloc::mark();
 
   checkOtherReaders(bytes);
+  checkTraces(bytes);
 
   node* root = nullptr;
   Error error = Error::kNone;
@@ -303,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walkIntoFailingOutput(traversePreorder, root, preorder, budget);
     checkViews(root);
     checkRoundTrips(root);
+    checkLastBuildLine(bytes, root);
   }
   releaseTree(root);
   require(alloc::liveSince(before) == 0, "releasing the tree leaves nothing of the call behind");

@@ -1,0 +1,206 @@
+// The traces in-process: the worked example's build and walks, line for
+// line; each reader's own stacks; a fault that stops the trace; and lines
+// that fit any width however deep the stack or long the tree.
+#include "tree-traversal/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+
+#include "alloc_counter.h"
+#include "shapes.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
+#include "tree_support.h"
+
+namespace {
+
+// The trace of building the expression.
+std::string built(const std::string& input, Notation from, std::size_t width = 80) {
+  support::BytesIn in(input);
+  std::ostringstream out;
+  releaseTree(buildTreeTraced(in, from, out, width));
+  return out.str();
+}
+
+std::string walked(const std::string& input, Walk walk, std::size_t width = 80) {
+  const Tree tree(support::buildFrom(input));
+  std::ostringstream out;
+  traceWalk(tree.get(), walk, out, width);
+  return out.str();
+}
+
+TEST(Trace, BuildOfTheWorkedExample) {
+  EXPECT_EQ(built("ab+c*\n", Notation::kPostfix),
+            "byte       what the reader did                 stack, bottom to top\n"
+            "1:1 'a'    pushed the operand                  a\n"
+            "1:2 'b'    pushed the operand                  a  b\n"
+            "1:3 '+'    popped 2, pushed the operator       a+b\n"
+            "1:4 'c'    pushed the operand                  a+b  c\n"
+            "1:5 '*'    popped 2, pushed the operator       (a+b)*c\n"
+            "end        popped the result\n");
+}
+
+TEST(Trace, BuildOfInfix) {
+  EXPECT_EQ(built("(a+b)*c", Notation::kInfix),
+            "byte       what the reader did                 operands | operators\n"
+            "1:1 '('    held the parenthesis                 | (\n"
+            "1:2 'a'    pushed the operand                  a | (\n"
+            "1:3 '+'    held the operator                   a | (  +\n"
+            "1:4 'b'    pushed the operand                  a  b | (  +\n"
+            "1:5 ')'    built 1, dropped the parenthesis    a+b\n"
+            "1:6 '*'    held the operator                   a+b | *\n"
+            "1:7 'c'    pushed the operand                  a+b  c | *\n"
+            "end        built 1, popped the result\n");
+}
+
+TEST(Trace, BuildOfPrefix) {
+  EXPECT_EQ(built("*+abc", Notation::kPrefix),
+            "byte       what the reader did                 waiting, bottom to top\n"
+            "1:1 '*'    waits for its operands              *\n"
+            "1:2 '+'    waits for its operands              *  +\n"
+            "1:3 'a'    filled a left operand               *  a+\n"
+            "1:4 'b'    completed 1, filled a left operand  (a+b)*\n"
+            "1:5 'c'    completed 1, the tree is whole\n"
+            "end        popped the result\n");
+}
+
+TEST(Trace, PostorderWithItsMarker) {
+  EXPECT_EQ(walked("ab+c*", Walk::kPostorder),
+            "step     what it did                           stack, bottom to top\n"
+            "descend  pushed '*' z 'c'                      '*'  z  'c'\n"
+            "descend  pushed '+' z 'b'                      '*'  z  'c'  '+'  z  'b'\n"
+            "leaf     wrote 'a'; popped 'b'                 '*'  z  'c'  '+'  z\n"
+            "leaf     wrote 'b'; popped z                   '*'  z  'c'  '+'\n"
+            "marker   popped '+'; wrote '+'; popped 'c'     '*'  z\n"
+            "leaf     wrote 'c'; popped z                   '*'\n"
+            "marker   popped '*'; wrote '*'\n");
+}
+
+TEST(Trace, PreorderInorderAndLevelorder) {
+  EXPECT_EQ(walked("ab+c*", Walk::kPreorder),
+            "step     what it did                           stack, bottom to top\n"
+            "start    pushed '*'                            '*'\n"
+            "visit    popped '*'; wrote '*'; pushed 'c' '+'  'c'  '+'\n"
+            "visit    popped '+'; wrote '+'; pushed 'b' 'a'  'c'  'b'  'a'\n"
+            "visit    popped 'a'; wrote 'a'                 'c'  'b'\n"
+            "visit    popped 'b'; wrote 'b'                 'c'\n"
+            "visit    popped 'c'; wrote 'c'\n");
+  EXPECT_EQ(walked("ab+c*", Walk::kInorder),
+            "step     what it did                           stack, bottom to top\n"
+            "descend  pushed '*' '+' 'a'                    '*'  '+'  'a'\n"
+            "visit    popped 'a'; wrote 'a'                 '*'  '+'\n"
+            "visit    popped '+'; wrote '+'                 '*'\n"
+            "descend  pushed 'b'                            '*'  'b'\n"
+            "visit    popped 'b'; wrote 'b'                 '*'\n"
+            "visit    popped '*'; wrote '*'\n"
+            "descend  pushed 'c'                            'c'\n"
+            "visit    popped 'c'; wrote 'c'\n");
+  EXPECT_EQ(walked("ab+c*", Walk::kLevelorder),
+            "step     what it did                           queue, first to last\n"
+            "root     wrote '*' '+' 'c'; put '*'            '*'\n"
+            "take     took '*'; wrote 'a' 'b'\n");
+}
+
+TEST(Trace, OfTheEmptyTreeIsItsHeader) {
+  support::ensureSentinel();
+  std::ostringstream out;
+  traceWalk(nullptr, Walk::kPostorder, out, 80);
+  EXPECT_EQ(out.str(), "step     what it did                           stack, bottom to top\n");
+  const std::string blank = " \n";
+  support::BytesIn in(blank);
+  std::ostringstream nothing;
+  EXPECT_THROW(buildTreeTraced(in, Notation::kPostfix, nothing, 80), MissingOperands);
+  EXPECT_EQ(nothing.str(), "") << "nothing to build is no trace";
+}
+
+TEST(Trace, StopsAtTheFaultyByte) {
+  const std::string input = "ab+*c";
+  {
+    support::ensureSentinel();
+    support::BytesIn in(input);
+    support::Discarded out;
+    const alloc::Mark before = alloc::mark();
+    EXPECT_THROW(buildTreeTraced(in, Notation::kPostfix, out, 80), MissingOperands);
+    EXPECT_EQ(alloc::liveSince(before), 0) << "a node or what the trace kept outlived it";
+  }
+  support::BytesIn in(input);
+  std::ostringstream out;
+  EXPECT_THROW(releaseTree(buildTreeTraced(in, Notation::kPostfix, out, 80)), MissingOperands);
+  EXPECT_EQ(out.str(),
+            "byte       what the reader did                 stack, bottom to top\n"
+            "1:1 'a'    pushed the operand                  a\n"
+            "1:2 'b'    pushed the operand                  a  b\n"
+            "1:3 '+'    popped 2, pushed the operator       a+b\n"
+            "1:4 '*'    stopped: the error follows          a+b\n");
+}
+
+TEST(Trace, WritesThePrefaceBeforeItsFirstLine) {
+  const std::string input = "ab+";
+  support::BytesIn in(input);
+  std::ostringstream out;
+  releaseTree(buildTreeTraced(in, Notation::kPostfix, out, 80, "==> x <==\n"));
+  EXPECT_EQ(out.str().rfind("==> x <==\nbyte ", 0), 0U) << out.str();
+}
+
+// Every line of a file holds at most `width` columns.
+void expectWithin(const std::string& text, std::size_t width) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(line.size(), width) << line;
+  }
+}
+
+// The stack shown on the line of the last byte of an expression.
+std::string lastStack(const std::string& trace) {
+  const std::size_t end = trace.rfind("\nend ");
+  const std::size_t start = trace.rfind('\n', end - 1) + 1;
+  const std::size_t stack = trace.find("  ", trace.find("operator", start) + 8);
+  return trace.substr(trace.find_first_not_of(' ', stack),
+                      end - trace.find_first_not_of(' ', stack));
+}
+
+// A stack as deep as a pile of operands shows its top, after how many are
+// left out; a tree as long as a chain is cut in the middle.
+TEST(Trace, LinesFitTheWidth) {
+  const std::string pile = std::string(40, 'a') + std::string(39, '+');
+  const std::string deep = built(pile, Notation::kPostfix, 60);
+  expectWithin(deep, 60);
+  EXPECT_NE(deep.find("1:40 'a'   pushed the operand       (35 more)  a  a  a  a  a\n"),
+            std::string::npos)
+      << deep;
+  const std::string chain = shapes::leftChain(40);
+  const std::string Long = built(chain, Notation::kPostfix, 80);
+  expectWithin(Long, 80);
+  // Its first and last twelve bytes, as the tree's infix form has them.
+  const Tree tree(support::buildFrom(chain));
+  std::ostringstream infix;
+  writeInfix(tree.get(), infix);
+  const std::string whole = infix.str().substr(0, infix.str().size() - 1);
+  EXPECT_EQ(lastStack(Long), whole.substr(0, 12) + "..." + whole.substr(whole.size() - 12));
+  for (const std::size_t width : {std::size_t{20}, std::size_t{1}}) {
+    expectWithin(built(pile, Notation::kPostfix, width), width);
+    expectWithin(walked(chain, Walk::kPostorder, width), width);
+  }
+}
+
+// Each line costs no more than its width: a trace of a pile of a hundred
+// thousand operands, whose every line a naive trace would write whole, is
+// at most its lines times their width.
+TEST(Trace, IsLinearInTheInput) {
+  const std::string pile = std::string(100000, 'a') + std::string(99999, '+');
+  const std::string trace = built(pile, Notation::kPostfix, 80);
+  EXPECT_LE(trace.size(), (pile.size() + 2) * 81);
+  support::onSmallStack(std::size_t{64} << 10, [] {
+    const std::string chain = shapes::rightChain(100000);
+    const Tree tree(support::buildFrom(chain));
+    std::ostringstream out;
+    traceWalk(tree.get(), Walk::kPostorder, out, 80);
+  });
+}
+
+}  // namespace
