@@ -338,7 +338,7 @@ Writable writableOfPool() {
 // has handed out and less than a step more.
 TEST(Pool, CommitsAsItHandsOut) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t step = (tree_traversal::heap::kCommitStep + page - 1) / page * page;
+  const std::uintptr_t step = (tree_traversal::heap::kMostStep + page - 1) / page * page;
   std::vector<void*> nodes;
   std::vector<void*> cells;
   nodes.reserve(3000000);

@@ -239,8 +239,9 @@ class ExpressionInput : public std::streambuf {
       if (atEnd_ || (lines_ && lineDone) || end >= fault + kReadOn || filled_[current_] == kBlock) {
         return;
       }
-      const std::size_t got =
-          readInto(blocks_[current_].data() + filled_[current_], kBlock - filled_[current_], false);
+      const std::size_t got = readInto(blocks_[current_].data() + filled_[current_],
+                                       std::min(kBlock - filled_[current_], kReadOn),
+                                       false);
       if (got == 0) {
         return;
       }

@@ -6,19 +6,21 @@
 // leave the choice of allocator to whoever links them: so it may be as
 // single-threaded as the programs are.
 //
-// The pool is one range of address space, committed only as it is used and
-// reserved once the program has made a few thousand small allocations: a
-// short run never pays for a range of its own, and takes its few blocks
-// from malloc's heap, whose pages are in use already. In the range, 24-byte
-// blocks are cut from the bottom upwards and 16-byte blocks from the top
-// downwards, and a released block goes on a free list of its size, which
-// the next allocation of that size takes first. Whether a block is the
-// pool's is a matter of its address alone, so every form of delete gives a
-// block back to the allocator that made it, whatever size it is told.
-// Where no range can be reserved, as under a tight address-space limit, or
-// once the pool is full, small blocks come from malloc too. The programs
-// have one thread each, and so has the pool: nothing in it is locked.
+// The pool's blocks lie in one window of address space, which it picks
+// once the program has made a few thousand small allocations (a short run
+// never pays for one) but does not reserve: each end of the window is
+// mapped a step at a time as it hands blocks out, 24-byte blocks from the
+// bottom upwards and 16-byte blocks from the top downwards, each step under
+// an address-space limit a quarter of what that end holds already. So the
+// pool takes address space as it needs it, and leaves the rest to malloc. A released block goes on a free list of its size, which the next
+// allocation of that size takes first. Whether a block is the pool's is a
+// matter of its address alone, so every form of delete gives a block back
+// to the allocator that made it, whatever size it is told. Where no step
+// can be mapped, as at the limit, or once the two ends meet, small blocks
+// come from malloc too. The programs have one thread each, and so has the
+// pool: nothing in it is locked.
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +56,7 @@ class Pool {
         cells_ = b->next;
         return b;
       }
-      if (top_ - topStart_ < static_cast<std::ptrdiff_t>(kCell) && !growTop(kCell)) {
+      if (top_ - topStart_ < static_cast<std::ptrdiff_t>(kCell) && !growTop()) {
         return nullptr;
       }
       top_ -= kCell;
@@ -64,7 +66,7 @@ class Pool {
       nodes_ = b->next;
       return b;
     }
-    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode) && !growBottom(kNode)) {
+    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode) && !growBottom()) {
       return nullptr;
     }
     void* const p = bottom_;
@@ -74,7 +76,7 @@ class Pool {
 
   tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
 
-  // Whether p lies in the pool, and so was made by take.
+  // Whether p lies in the window, and so was made by take.
   bool owns(const void* p) const noexcept {
     return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base_) < size_;
   }
@@ -91,138 +93,147 @@ class Pool {
     Free* next;
   };
 
-  // The most address space asked for, and the least worth having. The range
-  // is reserved without access, which the kernel charges to no one, and
-  // each end is made writable a step at a time as it hands blocks out
-  // (heap.h), so that the process is charged for what it uses: under strict
-  // overcommit (vm.overcommit_memory=2) too, where a writable private
-  // mapping is charged whole, MAP_NORESERVE or not. A reservation still
-  // counts against an address-space limit (ulimit -v), so under one it is
-  // what the limit leaves.
-  static constexpr std::size_t kMost = std::size_t{64} << 30;
-  static constexpr std::size_t kLeast = std::size_t{1} << 20;
-  // Under an address-space limit: the smallest piece that the range takes
-  // on top of a power of two, and what it leaves for malloc's few larger
-  // blocks and for the stack.
-  static constexpr std::size_t kPiece = std::size_t{4} << 10;
-  static constexpr std::size_t kSpare = std::size_t{64} << 10;
-  static constexpr std::size_t kStep = tree_traversal::heap::kCommitStep;
-  // Each end of the range keeps ordinary pages for the first few megabytes
-  // that it hands out, so that a small run is not made to clear whole huge
-  // pages; the middle asks for transparent huge pages, which save most of a
-  // large tree's page faults and TLB misses.
+  // The window: at most this much, and aligned to a huge page, so that the
+  // steps of that size are too.
+  static constexpr std::size_t kWindow = std::size_t{64} << 30;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+  static constexpr std::size_t kLeastStep = tree_traversal::heap::kLeastStep;
+  static constexpr std::size_t kMostStep = tree_traversal::heap::kMostStep;
+  static constexpr std::size_t kLimitedStep = tree_traversal::heap::kLimitedStep;
+  // Each end keeps ordinary pages for the first few megabytes that it maps,
+  // so that a small run is not made to clear whole huge pages; beyond them
+  // it asks for transparent huge pages, which save most of a large tree's
+  // page faults and TLB misses.
   static constexpr std::size_t kSmallPages = std::size_t{4} << 20;
-  // Small allocations served by malloc before the range is reserved.
+  // Small allocations served by malloc before the window is picked.
   static constexpr unsigned kEarly = 4096;
 
-  // Makes room for a block of n bytes at the bottom end, making the next
-  // step above it writable; false when the range is not there, or the
-  // kernel will not have the step, or the ends are too close. Out of line,
-  // as growTop: they are the slow paths of every operator new.
-  [[gnu::noinline]] bool growBottom(std::size_t n) noexcept {
-    if (!reserved()) {
+  // The size of an end's next step, which holds `mapped` bytes already.
+  // Without an address-space limit, address space costs nothing until it
+  // is touched, and a huge page at a time saves the page faults. Under one,
+  // a quarter of what the end holds, from a page to kLimitedStep: what the
+  // pool has mapped and not handed out is then never more than that step
+  // at each end, which is all that malloc, at the same limit, can have
+  // that the pool does not.
+  std::size_t stepAfter(std::size_t mapped) const noexcept {
+    if (!limited_) {
+      return kMostStep;
+    }
+    const std::size_t quarter = (mapped / 4 + kLeastStep - 1) / kLeastStep * kLeastStep;
+    return std::min(std::max(quarter, kLeastStep), kLimitedStep);
+  }
+
+  // Maps the next step above the bottom end; false where the window is not
+  // there, the ends have met, or the kernel will not have even a page, and
+  // from then on, so that a pool at its end costs malloc's allocations no
+  // system calls.
+  // Out of line, as growTop: they are the slow paths of every operator new.
+  [[gnu::noinline]] bool growBottom() noexcept {
+    if (full_ || !opened()) {
       return false;
     }
-    if (!met_) {
-      char* const end =
-          bottomEnd_ + std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
-      if (!makeWritable(bottomEnd_, end)) {
-        return false;
-      }
-      bottomEnd_ = end;
-      meetIfDone();
+    const auto mapped = static_cast<std::size_t>(bottomEnd_ - base_);
+    std::size_t step = stepAfter(mapped);
+    if (step == kMostStep) {
+      // Up to the next huge page's boundary, so that the steps after are
+      // aligned to one.
+      step = kHuge - (mapped % kHuge);
     }
-    return static_cast<std::size_t>((met_ ? top_ : bottomEnd_) - bottom_) >= n;
+    for (step = std::min(step, room()); step >= kLeastStep; step = halved(step)) {
+      if (map(bottomEnd_, step)) {
+        bottomEnd_ += step;
+        return true;
+      }
+    }
+    full_ = true;
+    return false;
   }
 
-  // The same for a block at the top end, and the next step below it.
-  [[gnu::noinline]] bool growTop(std::size_t n) noexcept {
-    if (!reserved()) {
+  // The same for the next step below the top end.
+  [[gnu::noinline]] bool growTop() noexcept {
+    if (full_ || !opened()) {
       return false;
     }
-    if (!met_) {
-      char* const start =
-          topStart_ - std::min(kStep, static_cast<std::size_t>(topStart_ - bottomEnd_));
-      if (!makeWritable(start, topStart_)) {
-        return false;
+    const auto mapped = static_cast<std::size_t>(base_ + size_ - topStart_);
+    std::size_t step = stepAfter(mapped);
+    if (step == kMostStep) {
+      step = kHuge - (mapped % kHuge);
+    }
+    for (step = std::min(step, room()); step >= kLeastStep; step = halved(step)) {
+      if (map(topStart_ - step, step)) {
+        topStart_ -= step;
+        return true;
       }
-      topStart_ = start;
-      meetIfDone();
     }
-    return static_cast<std::size_t>(top_ - (met_ ? bottom_ : topStart_)) >= n;
+    full_ = true;
+    return false;
   }
 
-  // Once the two writable parts meet, all between the ends is writable, and
-  // a block needs room alone: take then always asks the slow paths, which
-  // look at the ends themselves.
-  void meetIfDone() noexcept {
-    if (bottomEnd_ == topStart_) {
-      met_ = true;
-      bottomEnd_ = base_;
-      topStart_ = base_ + size_;
-    }
+  // Half a step, in whole pages.
+  static std::size_t halved(std::size_t step) noexcept {
+    return step / 2 / kLeastStep * kLeastStep;
   }
 
-  static bool makeWritable(char* from, char* to) noexcept {
+  // What lies between the two mapped ends, for either to take.
+  std::size_t room() const noexcept { return static_cast<std::size_t>(topStart_ - bottomEnd_); }
+
+  // Maps [at, at + size) of the window, readable and writable, where
+  // nothing else is mapped; false, with errno as it was, where the kernel
+  // will not. Where it is far enough from both ends it asks for huge
+  // pages: advice only, and nothing changes where there are none.
+  bool map(char* at, std::size_t size) noexcept {
     const int savedErrno = errno;  // a refusal is no error of the caller's
-    const bool made =
-        mprotect(from, static_cast<std::size_t>(to - from), PROT_READ | PROT_WRITE) == 0;
+    void* const p = mmap(at,
+                         size,
+                         PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+                         -1,
+                         0);
+    bool mapped = p == at;
+    if (p != MAP_FAILED && !mapped) {
+      munmap(p, size);  // a kernel that took the address as a hint alone
+    }
+    if (mapped && at >= base_ + kSmallPages && at + size <= base_ + size_ - kSmallPages) {
+      madvise(at, size, MADV_HUGEPAGE);
+    }
     errno = savedErrno;
-    return made;
+    return mapped;
   }
 
-  // Whether the range is there: reserved, once, after the first kEarly
-  // calls, the largest that the address space allows, up to kMost. Fails
-  // for good when not even kLeast can be had.
-  bool reserved() noexcept {
+  // Whether the window is there: picked, once, after the first kEarly
+  // calls. The kernel places mappings from the top of the address space
+  // down, so the window is put at half the height of where a new mapping
+  // would go, far below every mapping the process will make and far above
+  // its heap; it is never mapped but a step at a time, each where nothing
+  // else is, so nothing of anyone else's is ever taken.
+  bool opened() noexcept {
     if (size_ != 0) {
       return true;
     }
     if (early_ == kEarly || ++early_ < kEarly) {
       return false;
     }
-    const int savedErrno = errno;  // a refused size is no error of the caller's
-    // Halving finds the largest power of two that fits. Below kMost, as
-    // under an address-space limit, the range then takes what is left on
-    // top of that too, in ever smaller pieces, but for kSpare: its blocks
-    // are smaller than malloc's, so that what it holds would need more of
-    // malloc than of the range.
-    std::size_t size = kMost;
-    void* p = MAP_FAILED;
-    for (; size >= kLeast && p == MAP_FAILED; size /= 2) {
-      p = reserve(size);
-    }
-    if (p != MAP_FAILED) {
-      size *= 2;  // the loop halved it once more on its way out
-      if (size < kMost) {
-        munmap(p, size);
-        for (std::size_t more = size / 2; more >= kPiece; more /= 2) {
-          if (void* const q = reserve(size + more); q != MAP_FAILED) {
-            munmap(q, size + more);
-            size += more;
-          }
-        }
-        size = size > kLeast + kSpare ? size - kSpare : size;
-        p = reserve(size);
-      }
-    }
-    if (p != MAP_FAILED) {
-      base_ = static_cast<char*>(p);
-      size_ = size;
-      bottom_ = bottomEnd_ = base_;
-      top_ = topStart_ = base_ + size;
-      if (size > 2 * kSmallPages) {
-        // Advice only: where the kernel has no huge pages, nothing changes.
-        madvise(base_ + kSmallPages, size - 2 * kSmallPages, MADV_HUGEPAGE);
+    const int savedErrno = errno;
+    rlimit limit{};
+    limited_ = getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY;
+    const std::size_t page = kLeastStep;
+    void* const probe =
+        mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe != MAP_FAILED) {
+      munmap(probe, page);
+      const auto at = reinterpret_cast<std::uintptr_t>(probe) / 2 / kHuge * kHuge;
+      const std::size_t size = std::min<std::uintptr_t>(kWindow, at / 2 / kHuge * kHuge);
+      if (size >= kHuge) {
+        // An address made from a number: where the window starts.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        base_ = reinterpret_cast<char*>(at);
+        size_ = size;
+        bottom_ = bottomEnd_ = base_;
+        top_ = topStart_ = base_ + size;
       }
     }
     errno = savedErrno;
     return size_ != 0;
-  }
-
-  // A range of the given size without access, or MAP_FAILED.
-  static void* reserve(std::size_t size) noexcept {
-    return mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   }
 
   // All zero before the first allocation, whenever that comes: no
@@ -230,13 +241,14 @@ class Pool {
   char* base_ = nullptr;
   std::size_t size_ = 0;
   char* bottom_ = nullptr;     // kNode blocks lie in [base_, bottom_)
-  char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is writable, until met_
-  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is writable, until met_
+  char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is mapped
+  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is mapped
   char* top_ = nullptr;        // kCell blocks lie in [top_, base_ + size_)
-  bool met_ = false;           // the whole range is writable
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
-  unsigned early_ = 0;  // slow-path calls before the range, up to kEarly
+  unsigned early_ = 0;  // slow-path calls before the window, up to kEarly
+  bool limited_ = false;  // by an address-space limit, when the window was picked
+  bool full_ = false;     // an end could not grow: the pool takes no more
 };
 
 // Constant-initialised, so ready for allocations made before main.

@@ -1,23 +1,25 @@
 #ifndef TREE_TRAVERSAL_HEAP_H
 #define TREE_TRAVERSAL_HEAP_H
 
-// What the programs' pool promises about its memory, for its test.
+// What the programs' pool (heap.cpp) promises about its memory, for its
+// test to check. Internal: never installed.
 #include <cstddef>
 
 #include "tree-traversal/pool_alignment.h"
 
-// What the programs' pool (heap.cpp) promises about its memory, for its
-// test to check. Internal: never installed.
 namespace tree_traversal::heap {
 
-// The pool's range is reserved without access and made readable and
-// writable this many bytes at a time at either end, as blocks are handed
-// out there: so the writable part of each end is within one step of what
-// that end has handed out. A huge page's worth, in step with the huge pages
-// that the middle of the range asks for.
-constexpr std::size_t kCommitStep = std::size_t{2} << 20;
+// The pool takes its blocks from a window of address space that it does not
+// reserve: each end is mapped a step at a time as blocks are handed out
+// there, kMostStep at a time, or under an address-space limit a quarter of
+// what that end holds already, from kLeastStep up to kLimitedStep. So what
+// is mapped at each end is within one step of what it has handed out, and
+// under a limit the pool takes no more than it uses but for that step.
+constexpr std::size_t kLeastStep = std::size_t{4} << 10;
+constexpr std::size_t kLimitedStep = std::size_t{64} << 10;
+constexpr std::size_t kMostStep = std::size_t{2} << 20;
 
-// Where the range lies: null and 0 until it is reserved.
+// Where the window lies: null and 0 until the pool opens.
 struct Range {
   const char* base;
   std::size_t size;

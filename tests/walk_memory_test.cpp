@@ -1,0 +1,104 @@
+// tree-walk's pool against its build on the system's malloc, under
+// address-space limits: for every view, on a chain, a balanced tree and a
+// random tree, at each limit the pool's build answers as the other does
+// wherever that one succeeds, and writes at least as much where it runs
+// out.
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "shapes.h"
+
+namespace {
+
+struct ViewCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t bytes;       // of the balanced and the random tree
+  std::size_t chainBytes;  // of the chain, whose pictures are as wide as it is deep
+  bool infix = false;      // given in infix
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class WalkLimit : public testing::TestWithParam<ViewCase> {};
+
+support::ChildResult run(const std::string& program,
+                         const std::string& input,
+                         rlim_t limit,
+                         const std::vector<std::string>& args) {
+  support::ChildOptions options;
+  options.args = args;
+  options.addressSpace = limit;
+  options.environment = {"LC_ALL=C", "COLUMNS=80", support::withoutLeakCheck()};
+  return support::runChild(program, input, options);
+}
+
+bool ranOut(const support::ChildResult& r) {
+  return r.err.find("out of memory") != std::string::npos ||
+         r.err.find("terminate called") != std::string::npos;
+}
+
+// From 6 MiB, in steps of 512 KiB, to where the system's build has shown
+// every tree whole at two limits running.
+TEST_P(WalkLimit, AsMalloc) {
+  if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
+    GTEST_SKIP() << "needs the pool's build without sanitizers";
+  }
+  const ViewCase& c = GetParam();
+  for (const char* const shape : {"left", "balanced", "random"}) {
+    std::string input = shapes::named(shape, shape[0] == 'l' ? c.chainBytes : c.bytes, 3);
+    if (c.infix) {
+      input = run(TREE_WALK, input, RLIM_INFINITY, {"--infix"}).out;
+    }
+    int whole = 0;
+    for (rlim_t limit = rlim_t{6} << 20; whole < 2 && limit <= (rlim_t{96} << 20);
+         limit += rlim_t{512} << 10) {
+      SCOPED_TRACE(testing::Message() << shape << " at " << (limit >> 10) << " KiB");
+      const support::ChildResult system = run(TREE_WALK_SYSTEM_ALLOC, input, limit, c.args);
+      const support::ChildResult pool = run(TREE_WALK, input, limit, c.args);
+      if (!ranOut(system)) {
+        EXPECT_EQ(pool.status, system.status);
+        EXPECT_EQ(pool.out, system.out);
+        EXPECT_EQ(pool.err, system.err);
+        whole += system.status == 0 ? 1 : 0;
+        continue;
+      }
+      // The system's build ran out: the pool's wrote at least as much.
+      EXPECT_GE(pool.out.size(), system.out.size());
+      if (!ranOut(pool)) {
+        EXPECT_EQ(WEXITSTATUS(pool.status), 0) << pool.err;
+      }
+    }
+    EXPECT_EQ(whole, 2) << shape << ": the system's build never showed the tree";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    WalkLimit,
+    testing::Values(ViewCase{"Post", {"--post"}, 200000, 200000},
+                    ViewCase{"Pre", {"--pre"}, 200000, 200000},
+                    ViewCase{"In", {"--in"}, 200000, 200000},
+                    ViewCase{"Level", {"--level"}, 200000, 200000},
+                    ViewCase{"Levels", {"--levels"}, 200000, 200000},
+                    ViewCase{"Infix", {"--infix"}, 200000, 200000},
+                    ViewCase{"Postfix", {"--postfix"}, 200000, 200000},
+                    ViewCase{"Prefix", {"--prefix"}, 200000, 200000},
+                    ViewCase{"FromInfix", {"--from=infix", "--post"}, 200000, 200000, true},
+                    ViewCase{"Draw", {"--draw"}, 50000, 2000},
+                    ViewCase{"DrawCut", {"--draw", "--depth=6"}, 200000, 200000},
+                    ViewCase{"Outline", {"--outline"}, 50000, 2000},
+                    ViewCase{"Dot", {"--dot"}, 200000, 200000},
+                    ViewCase{"Stats", {"--stats"}, 200000, 200000},
+                    ViewCase{"Trace", {"--trace=build,post"}, 20000, 20000}),
+    [](const testing::TestParamInfo<ViewCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
