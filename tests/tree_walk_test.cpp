@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -12,6 +14,8 @@
 
 #include "child_process.h"
 #include "shapes.h"
+#include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
 #include "tree_support.h"
 
 namespace {
@@ -98,8 +102,24 @@ std::string inorderOfLeftChain(const std::string& chain) {
 const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.txt";
 const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
 
+// The refusal of a view that would write more than a GiB, with its size as
+// the library reckons it.
+std::string tooBig(const std::string& where, const std::string& view, const std::string& input) {
+  const Tree root(support::buildFrom(input));
+  const std::uint64_t bytes =
+      view == "picture" ? pictureSize(root.get(), 0) : outlineSize(root.get(), 0);
+  char gib[32];
+  std::snprintf(gib, sizeof gib, "%.1f", static_cast<double>(bytes) / (1U << 30));
+  return "tree-walk: " + where + ": the " + view + " would be " + std::to_string(bytes) +
+         " bytes (" + gib + " GiB), too big to look at: --depth=N " +
+         (view == "picture" ? "draws" : "outlines") +
+         " its first N levels, --dot graphs the whole tree\n";
+}
+
 std::vector<WalkCase> cases() {
   const std::string chain = shapes::leftChain(1000000);
+  const std::string hugePicture = shapes::leftChain(100000);  // 37 GiB
+  const std::string hugeOutline = shapes::leftChain(30000);   // 3.4 GiB in ASCII
   const std::string longLine = "+" + std::string(200, 'a');
   return {
       {"PostorderByDefault", {}, "ab+c*\n", framed("ab+c*"), "", 0},
@@ -342,7 +362,7 @@ std::vector<WalkCase> cases() {
        kClosed},
       {"ToAFullDevice", {"--infix"}, "ab+c*\n", "", kWriteError, 1, {}, {}, kFullDevice},
       {"ManyToAFullDevice",
-       {"--draw", "--dot", "--pre"},
+       {"--dot", "--draw", "--pre"},
        chain,
        "",
        kWriteError,
@@ -350,6 +370,28 @@ std::vector<WalkCase> cases() {
        {},
        {},
        kFullDevice},
+      // Views too big to look at, refused before they write: what came
+      // before stands, what comes after is not shown, the next line is.
+      {"PictureTooBig",
+       {"--post", "--draw", "--pre"},
+       hugePicture,
+       framed(hugePicture),
+       tooBig("standard input", "picture", hugePicture),
+       1},
+      {"OutlineTooBigOnALine",
+       {"-l", "--outline"},
+       "ab+c*\n" + hugeOutline + "\nab+c*\n",
+       "==> standard input:1 <==\n" + kAsciiOutline + "\n==> standard input:2 <==\n" +
+           "\n==> standard input:3 <==\n" + kAsciiOutline,
+       tooBig("standard input:2", "outline", hugeOutline),
+       1,
+       {"LC_ALL=C"}},
+      {"DepthDrawsAHugeTree",
+       {"--draw", "--depth=2"},
+       hugePicture,
+       "    __*\n   /   \\\n  +     e\n / \\\n~   ~\n",
+       "",
+       0},
       {"ToClosedStdout",
        {"--level"},
        "ab+c*\n",

@@ -15,6 +15,7 @@
 
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "shapes.h"
 #include "tree_support.h"
 
 namespace {
@@ -328,5 +329,49 @@ TEST(Outline, DrawsBoxLinesInUtf8) {
             "\u2502   \u2514\u2500\u2500 b\n"
             "\u2514\u2500\u2500 c\n");
 }
+
+
+// The sizes that tree-walk checks before it draws: each exactly what the
+// view writes, at every depth, in ASCII and in UTF-8.
+struct SizeCase {
+  const char* name;
+  std::string input;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class Sizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(Sizes, AreWhatTheViewWrites) {
+  const std::string& input = GetParam().input;
+  const Tree root(input.empty() ? nullptr : buildFrom(input));
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(utf8, nullptr) << "no C.UTF-8 locale";
+  for (const locale_t charset : {LC_GLOBAL_LOCALE, utf8}) {
+    const locale_t saved = uselocale(charset);
+    for (const std::size_t levels : {0U, 1U, 2U, 3U, 6U}) {
+      std::ostringstream picture;
+      drawTree(root.get(), picture, levels);
+      std::ostringstream outline;
+      writeOutline(root.get(), outline, levels);
+      EXPECT_EQ(pictureSize(root.get(), levels), picture.str().size()) << levels << " levels";
+      EXPECT_EQ(outlineSize(root.get(), levels), outline.str().size()) << levels << " levels";
+    }
+    uselocale(saved);
+  }
+  freelocale(utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         Sizes,
+                         testing::Values(SizeCase{"EmptyTree", ""},
+                                         SizeCase{"Leaf", "a"},
+                                         SizeCase{"WorkedExample", "ab+c*"},
+                                         SizeCase{"LeftChain", shapes::leftChain(9)},
+                                         SizeCase{"RightChain", shapes::rightChain(9)},
+                                         SizeCase{"Zigzag", "abcd+e*+f**"},
+                                         SizeCase{"Balanced", shapes::balanced(63)},
+                                         SizeCase{"Random", shapes::random(301, 7)}),
+                         [](const testing::TestParamInfo<SizeCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -177,13 +177,16 @@ TEST_P(Walk, NamesStdout) {
   EXPECT_TRUE(markedBad) << "the flush at exit would try the stream again";
 }
 
-TEST_P(Writer, RefusesABadStream) {
-  FailingOutput failing(100, FailingOutput::Fails::kWrite);
-  std::ostream out(&failing);
-  out.setstate(std::ios_base::badbit);
-  EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
-  EXPECT_EQ(failing.offered(), 0U);
-  EXPECT_EQ(left_, 0);
+// Bad or failed already, as the readers refuse one too.
+TEST_P(Writer, RefusesAFailedStream) {
+  for (const auto state : {std::ios_base::badbit, std::ios_base::failbit}) {
+    FailingOutput failing(100, FailingOutput::Fails::kWrite);
+    std::ostream out(&failing);
+    out.setstate(state);
+    EXPECT_EQ(errorOf(out), "Cannot write output: Input/output error.");
+    EXPECT_EQ(failing.offered(), 0U);
+    EXPECT_EQ(left_, 0);
+  }
 }
 
 TEST_P(Writer, NoErrnoIsEIO) {

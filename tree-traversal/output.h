@@ -19,7 +19,7 @@ inline bool isEmpty(const node* t) { return t == nullptr || t == s_z; }
 
 // Writes straight into a stream's buffer: no per-character stream
 // bookkeeping, only the check that each byte was taken. A stream that is bad
-// already is offered nothing.
+// or has failed already is offered nothing, as the readers refuse one.
 class Output {
  public:
   explicit Output(std::ostream& out)
@@ -27,7 +27,7 @@ class Output {
                 std::cout,
                 "Cannot write standard output",
                 "Cannot write output",
-                std::ios_base::badbit) {}
+                std::ios_base::badbit | std::ios_base::failbit) {}
 
   void put(char c) {
     using traits = std::char_traits<char>;

@@ -25,7 +25,8 @@ void visit(const node* t);
 // walked, in any order and any number of times, by several threads at once.
 //
 // Each byte goes straight to the stream's buffer. At the first byte that
-// the buffer refuses, or at once if `out` is bad already, a walk marks
+// the buffer refuses, or at once if `out` is bad or has failed already
+// (badbit or failbit), a walk marks
 // `out` bad and throws StreamError (a std::system_error): "Cannot write
 // output: " (for std::cout, "Cannot write standard output: "), the reason
 // and a full stop. The reason is the failed call's, or "Input/output error"

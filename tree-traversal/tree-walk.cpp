@@ -75,6 +75,9 @@ const ViewOption kViews[] = {
 
 const ViewOption kTraceView{"trace", nullptr, nullptr, false, false, Answering::kPostorder};
 
+// The most that --draw or --outline writes of one tree.
+constexpr std::uint64_t kMostViewBytes = std::uint64_t{1} << 30;
+
 constexpr int kHelp = 256;
 constexpr int kVersion = 257;
 constexpr int kFrom = 258;
@@ -475,7 +478,10 @@ class Walker {
           tree_traversal::Output(out_).put(heading);
         }
         for (const ViewOption* v : settings_.views) {
-          showView(*v, root.get());
+          if (!showView(*v, root.get(), header)) {
+            failed_ = true;
+            break;
+          }
         }
       }
       if (last) {
@@ -514,12 +520,18 @@ class Walker {
   void setAnswers(Answers* answers) { answers_ = answers; }
 
  private:
-  void showView(const ViewOption& v, const node* root) {
+  // False where the view was too big to write: the expression's later
+  // views are not shown either. `where` names the expression, with its
+  // line where each line is one.
+  bool showView(const ViewOption& v, const node* root, const std::string& where) {
     if (v.view == nullptr) {
       for (const Walk w : settings_.tracedWalks) {
         traceWalk(root, w, out_, width_);
       }
-      return;
+      return true;
+    }
+    if (tooBigToLookAt(v, root, where)) {
+      return false;
     }
     if (v.leveled != nullptr && settings_.depth != 0) {
       v.leveled(root, out_, settings_.depth);
@@ -529,6 +541,31 @@ class Walker {
     if (std::strcmp(v.name, "draw") == 0) {
       noteWidePicture(root);
     }
+    return true;
+  }
+
+  // A picture or an outline of more than a GiB would only fill a disk: it
+  // is declined, with its size, before any of it is written.
+  bool tooBigToLookAt(const ViewOption& v, const node* root, const std::string& where) const {
+    const bool picture = std::strcmp(v.name, "draw") == 0;
+    if (!picture && std::strcmp(v.name, "outline") != 0) {
+      return false;
+    }
+    const std::uint64_t bytes =
+        picture ? pictureSize(root, settings_.depth) : outlineSize(root, settings_.depth);
+    if (bytes <= kMostViewBytes) {
+      return false;
+    }
+    std::fprintf(stderr,
+                 "%s: %s: the %s would be %llu bytes (%.1f GiB), too big to look at: "
+                 "--depth=N %s its first N levels, --dot graphs the whole tree\n",
+                 kName,
+                 where.c_str(),
+                 picture ? "picture" : "outline",
+                 static_cast<unsigned long long>(bytes),
+                 static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << 30),
+                 picture ? "draws" : "outlines");
+    return true;
   }
 
   // One note, the first time, where a picture is wider than the terminal

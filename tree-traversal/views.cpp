@@ -4,6 +4,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -131,6 +132,77 @@ std::uint64_t pictureWidth(const node* t, std::size_t levels) {
   return 2 * cells - 1;
 }
 
+namespace {
+
+// A cell of the picture as an in-order walk meets it: its node (null for a
+// mark), its level, and which child of its parent it is.
+struct InOrderCell {
+  const node* t;
+  std::size_t depth;
+  int side;  // -1 a left child, 1 a right one, 0 the root
+};
+
+}  // namespace
+
+// In order, each cell's column is twice the cells before it. A level's node
+// line ends with its last cell, or with the '_' run towards that cell's
+// right child; its line of slashes ends with the last cell that has
+// children, at the '\' above its right child or the '/' above its left.
+std::uint64_t pictureSize(const node* t, std::size_t levels) {
+  if (isEmpty(t)) {
+    return 0;
+  }
+  std::vector<std::uint64_t> nodeLine;   // each level's node line, its length
+  std::vector<std::uint64_t> slashLine;  // and its line of slashes', 0 for none
+  Stack<InOrderCell> work(50);
+  std::uint64_t column = 0;
+  InOrderCell at{t, 0, 0};
+  const auto childOf = [levels](const InOrderCell& c, const node* child, int side) {
+    const bool cut = levels != 0 && c.depth + 1 == levels;
+    return InOrderCell{cut ? nullptr : child, c.depth + 1, side};
+  };
+  for (;;) {
+    for (;;) {
+      work.push(at);
+      if (at.t == nullptr || at.t->l == s_z) {
+        break;
+      }
+      at = childOf(at, at.t->l, -1);
+    }
+    // The leftmost cell not yet met.
+    for (;;) {
+      const InOrderCell c = work.pop();
+      if (nodeLine.size() <= c.depth) {
+        nodeLine.resize(c.depth + 1, 0);
+        slashLine.resize(c.depth + 1, 0);
+      }
+      nodeLine[c.depth] = column + 1;
+      if (c.side != 0) {
+        // The line above: its '_' run and its slash, towards this cell.
+        const std::size_t above = c.depth - 1;
+        if (c.side > 0) {
+          nodeLine[above] = std::max(nodeLine[above], column - 1);
+          slashLine[above] = std::max(slashLine[above], column);
+        } else {
+          slashLine[above] = std::max(slashLine[above], column + 2);
+        }
+      }
+      column += 2;
+      if (c.t != nullptr && c.t->r != s_z) {
+        at = childOf(c, c.t->r, 1);
+        break;
+      }
+      if (work.empty() != 0) {
+        std::uint64_t bytes = 0;
+        for (std::size_t d = 0; d < nodeLine.size(); ++d) {
+          bytes += nodeLine[d] + 1 + (slashLine[d] != 0 ? slashLine[d] + 1 : 0);
+        }
+        return bytes;
+      }
+    }
+  }
+}
+
 void drawTree(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   if (isEmpty(t)) {
@@ -206,6 +278,56 @@ struct OutlineStep {
 };
 
 }  // namespace
+
+// A line at depth d holds d - 1 pieces under its ancestors, each "under"
+// or "underLast" as that ancestor is or is not its parent's last child, and
+// then its own piece: so each step carries how many of its ancestors below
+// the root have a sibling after them.
+std::uint64_t outlineSize(const node* t, std::size_t levels) {
+  if (isEmpty(t)) {
+    return 0;
+  }
+  const OutlinePieces& pieces = outlinePieces();
+  const std::uint64_t under = std::strlen(pieces.under);
+  const std::uint64_t underLast = std::strlen(pieces.underLast);
+  const std::uint64_t child = std::strlen(pieces.child);
+  const std::uint64_t lastChild = std::strlen(pieces.lastChild);
+  struct Step {
+    const node* t;
+    std::uint64_t depth;
+    std::uint64_t notLast;  // ancestors at depth 1 and below that are not last
+    bool last;
+  };
+  Stack<Step> work(50);
+  work.push({t, 0, 0, true});
+  std::uint64_t bytes = 0;
+  while (work.empty() == 0) {
+    const Step step = work.pop();
+    if (step.depth > 0) {
+      const std::uint64_t above = step.depth - 1;
+      bytes += step.notLast * under + (above - step.notLast) * underLast;
+      bytes += step.last ? lastChild : child;
+    }
+    if (step.t == nullptr) {
+      bytes += 4;  // "...\n"
+      continue;
+    }
+    bytes += 2;
+    const std::uint64_t notLast = step.notLast + (step.depth > 0 && !step.last ? 1 : 0);
+    const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
+    if (hasChildren && levels != 0 && step.depth + 1 == levels) {
+      work.push({nullptr, step.depth + 1, notLast, true});
+      continue;
+    }
+    if (step.t->r != s_z) {
+      work.push({step.t->r, step.depth + 1, notLast, true});
+    }
+    if (step.t->l != s_z) {
+      work.push({step.t->l, step.depth + 1, notLast, step.t->r == s_z});
+    }
+  }
+  return bytes;
+}
 
 // Depth first, the left child first. lastAt[d] says whether the node on the
 // current path at depth d is its parent's last child, which picks what is

@@ -14,7 +14,8 @@
 // and ended by a newline and a flush. Null and s_z are the empty tree. Like
 // the walks, every view runs on a work stack or queue of its own, never
 // recursing, so it works at any depth; fails at the first byte that `out`
-// refuses, or at once if `out` is bad already, with the walks' StreamError
+// refuses, or at once if `out` is bad or has failed already, with the
+// walks' StreamError
 // and `out` left bad; and leaves errno as it found it when it succeeds.
 // Several threads may show one tree at once.
 
@@ -62,6 +63,11 @@ void drawTree(const node* t, std::ostream& out, std::size_t levels);
 // is: 0 for the empty tree. Linear in the tree.
 std::uint64_t pictureWidth(const node* t, std::size_t levels);
 
+// How many bytes drawTree(t, out, levels) writes, newlines included: 0 for
+// the empty tree. Linear in the tree, whatever the picture's size, so a
+// caller can decline a picture too big to be looked at before drawing it.
+std::uint64_t pictureSize(const node* t, std::size_t levels);
+
 // One node a line, each child indented under its parent, the left child
 // first, as the tree command shows folders. For ab+c*:
 //
@@ -81,6 +87,11 @@ void writeOutline(const node* t, std::ostream& out);
 // The outline of the first `levels` levels alone (all where it is 0): a
 // node whose subtrees are cut off has one child line, "...".
 void writeOutline(const node* t, std::ostream& out, std::size_t levels);
+
+// How many bytes writeOutline(t, out, levels) writes in the current locale:
+// 0 for the empty tree. Linear in the tree, though the outline of a chain
+// grows with the square of its depth.
+std::uint64_t outlineSize(const node* t, std::size_t levels);
 
 // The tree as a Graphviz graph for dot(1): one graph node a tree node,
 // labelled with its character, and an edge to each child, left before
