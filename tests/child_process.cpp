@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
@@ -71,6 +73,11 @@ bool join(const Stream& stream, int pipeEnd, int fd, int fileMode) {
 
 }  // namespace
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string withoutLeakCheck() {
   const char* const options = std::getenv("ASAN_OPTIONS");
   return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
@@ -123,11 +130,15 @@ ChildResult runChild(const std::string& program,
   // Soft limits only, under whatever hard limits we have.
   rlimit addressSpace{};
   rlimit stack{};
-  if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || getrlimit(RLIMIT_STACK, &stack) != 0) {
+  rlimit fileSize{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || getrlimit(RLIMIT_STACK, &stack) != 0 ||
+      getrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
     fail("getrlimit");
   }
   addressSpace.rlim_cur = std::min(options.addressSpace, addressSpace.rlim_max);
   stack.rlim_cur = std::min(options.stack, stack.rlim_max);
+  fileSize.rlim_cur = std::min(options.fileSize, fileSize.rlim_max);
+  const bool limitsFiles = options.fileSize != RLIM_INFINITY;
 
   if (options.out.kind == Stream::kReaderGone) {
     out.closeEnd(0);
@@ -159,7 +170,9 @@ ChildResult runChild(const std::string& program,
   if (pid == 0) {
     if (!join(options.in, in.fd[0], 0, O_RDONLY) || !join(options.out, out.fd[1], 1, O_WRONLY) ||
         dup2(err.fd[1], 2) < 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
-        setrlimit(RLIMIT_STACK, &stack) != 0 || std::signal(SIGPIPE, SIG_DFL) == SIG_ERR) {
+        setrlimit(RLIMIT_STACK, &stack) != 0 || std::signal(SIGPIPE, SIG_DFL) == SIG_ERR ||
+        (limitsFiles && (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+                         std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR))) {
       _exit(127);
     }
     execve(program.c_str(), exec.argv.data(), exec.envp.data());

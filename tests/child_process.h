@@ -26,6 +26,9 @@ struct ChildOptions {
   std::vector<std::string> environment;  // NAME=value, replacing ours of that NAME
   rlim_t addressSpace = RLIM_INFINITY;   // limit on the child's address space
   rlim_t stack = 8 << 20;                // the usual default thread stack size
+  rlim_t fileSize = RLIM_INFINITY;       // limit on a file's size; where set,
+                                         // SIGXFSZ is ignored, so that a write
+                                         // beyond it fails with EFBIG
   unsigned short columns = 80;           // of a terminal that the child is given
   Stream in;                             // standard input
   Stream out;                            // standard output
@@ -68,6 +71,9 @@ Conversation converse(const std::string& program,
 ChildResult runChild(const std::string& program,
                      const std::string& input,
                      const ChildOptions& options = {});
+
+// The bytes of a file that a child wrote.
+std::string fileText(const std::string& path);
 
 }  // namespace support
 

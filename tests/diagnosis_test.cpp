@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that a terminal would act on are shown as '?'.
         MessageCase{"ControlBytes",
                     Notation::kPostfix,
-                    "a\x1b\x7f",
-                    "-e:1:4: 3 trees remain, so 2 operators are missing: 'a', '?', '?'",
-                    "a??\n   ^\n"}),
+                    "a\x1b\x7f~",
+                    "-e:1:5: 4 trees remain, so 3 operators are missing: 'a', '?', '?', '~'",
+                    "a??~\n    ^\n"}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 struct WindowCase {

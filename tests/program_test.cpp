@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -369,6 +371,44 @@ INSTANTIATE_TEST_SUITE_P(
                     LeastCase{"PiledTree", std::string(300001, 'a') + std::string(300000, '+')},
                     LeastCase{"WorkedExample", "ab+c*\n"}),
     [](const testing::TestParamInfo<LeastCase>& p) { return p.param.name; });
+
+// A file of limited size, with SIGXFSZ ignored: the write that reaches the
+// limit is short, and only writing the rest says why. Whether the limit
+// falls in the listing's one flush at its end or in a refill partway
+// through, every byte before it is written and the error is reported.
+struct FileLimitCase {
+  const char* name;
+  std::string input;
+  rlim_t limit;
+};
+
+void PrintTo(const FileLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FileLimit : public testing::TestWithParam<FileLimitCase> {};
+
+TEST_P(FileLimit, ShortWriteIsAnError) {
+  const FileLimitCase& c = GetParam();
+  const std::string path = testing::TempDir() + "tree-traversal-limit-" + c.name;
+  std::ofstream(path, std::ios::trunc).close();
+  support::ChildOptions options;
+  options.out = Stream{Stream::kFile, path};
+  options.fileSize = c.limit;
+  const support::ChildResult r = run(c.input, options);
+  EXPECT_EQ(r.err, "Error: Cannot write standard output: File too large.\n");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+  EXPECT_EQ(support::fileText(path), framed(c.input).substr(0, c.limit));
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         FileLimit,
+                         testing::Values(FileLimitCase{"InTheLastFlush", "ab+c*\n", 7},
+                                         FileLimitCase{"InARefill",
+                                                       shapes::balanced((1 << 17) - 1),
+                                                       100000}),
+                         [](const testing::TestParamInfo<FileLimitCase>& p) {
+                           return p.param.name;
+                         });
 
 // Without a word, when its reader has gone.
 TEST(ProgramPipe, EndsBySigpipe) {

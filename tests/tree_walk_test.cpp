@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -655,6 +656,23 @@ TEST(Terminal, NotesAWidePicture) {
   const std::string last = "a   b   c   d\n";
   ASSERT_GE(r.out.size(), last.size());
   EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+}
+
+// As the other program, but with its own message and status 1.
+TEST(TreeWalkFileLimit, ShortWriteIsAnError) {
+  for (const rlim_t limit : {rlim_t{7}, rlim_t{100000}}) {
+    const std::string input = limit < 100 ? "ab+c*\n" : shapes::balanced((1 << 17) - 1);
+    const std::string path = testing::TempDir() + "tree-walk-limit";
+    std::ofstream(path, std::ios::trunc).close();
+    support::ChildOptions options;
+    options.out = Stream{Stream::kFile, path};
+    options.fileSize = limit;
+    const support::ChildResult r = support::runChild(TREE_WALK, input, options);
+    EXPECT_EQ(r.err, "tree-walk: write error: File too large\n");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.status;
+    EXPECT_EQ(support::fileText(path), framed(input).substr(0, limit));
+    std::remove(path.c_str());
+  }
 }
 
 TEST(TreeWalkHelp, ListsEveryOption) {

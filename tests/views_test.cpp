@@ -136,6 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "    |-- c\n"
                              "    `-- d\n"},
                     ViewCase{"SingleLeaf", "a", "a", "a", "a", "a", "a", "a\n", "a\n"},
+                    // The last printable byte as it is, the next as '?'.
+                    ViewCase{"TildeAndDelete",
+                             "~\x7f+",
+                             "~\x7f+",
+                             "+~\x7f",
+                             "~+\x7f",
+                             "+~\x7f",
+                             "~+\x7f",
+                             "  +\n"
+                             " / \\\n"
+                             "~   ?\n",
+                             "+\n"
+                             "|-- ~\n"
+                             "`-- ?\n"},
                     ViewCase{"ProductsOfSums",
                              "ab*c+de+*",
                              "ab*c+de+*",
@@ -308,9 +322,18 @@ TEST_P(Dot, Graph) {
 
 INSTANTIATE_TEST_SUITE_P(,
                          Dot,
-                         testing::Values("worked-example", "odd-labels"),
+                         testing::Values("worked-example", "odd-labels", "every-byte"),
                          [](const testing::TestParamInfo<std::string>& p) {
-                           return p.param == "odd-labels" ? "OddLabels" : "WorkedExample";
+                           // worked-example as WorkedExample
+                           std::string name;
+                           bool upper = true;
+                           for (const char c : p.param) {
+                             if (c != '-') {
+                               name += upper ? static_cast<char>(c - 'a' + 'A') : c;
+                             }
+                             upper = c == '-';
+                           }
+                           return name;
                          });
 
 // The outline follows the character set of the thread's locale.

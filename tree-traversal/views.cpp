@@ -376,6 +376,9 @@ void writeOutline(const node* t, std::ostream& out, std::size_t levels) {
 
 namespace {
 
+// The symbol for delete, U+2421: dot's text layout refuses DEL itself.
+constexpr unsigned kDeleteSymbol = 0x2421;
+
 // A label as a DOT string: printable ASCII as it is, but for the quote and
 // the backslash, which are escaped; every other byte as a character entity,
 // and so the ampersand that starts one.
@@ -383,6 +386,9 @@ std::string dotLabel(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (c == '"' || c == '\\') {
     return std::string("\\") + c;
+  }
+  if (byte == 0x7f) {
+    return "&#" + std::to_string(kDeleteSymbol) + ";";
   }
   if (byte < 0x20 || byte > 0x7e || c == '&') {
     return "&#" + std::to_string(byte) + ";";

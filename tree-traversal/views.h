@@ -97,8 +97,10 @@ std::uint64_t outlineSize(const node* t, std::size_t levels);
 // labelled with its character, and an edge to each child, left before
 // right (ordering=out keeps them so). In labels the quote and the
 // backslash are escaped, and every byte outside printable ASCII, and the
-// ampersand, is a character entity such as "&#9;". Linear in the tree. The
-// empty tree is a graph without nodes.
+// ampersand, is a character entity such as "&#9;": DEL, which dot cannot
+// lay out, as the symbol for delete, "&#9249;" (U+2421). Every label draws
+// without a warning from dot. Linear in the tree. The empty tree is a graph
+// without nodes.
 void writeDot(const node* t, std::ostream& out);
 
 // The graph of the first `levels` levels alone (all where it is 0): a node
