@@ -93,6 +93,31 @@ long liveSince(Mark m) {
   return n;
 }
 
+Recorder::Recorder(std::size_t room) {
+  bytes_.reserve(room);
+  calls_.reserve(room);
+}
+
+std::size_t Recorder::writtenBefore(long from, long call) const {
+  std::size_t n = 0;
+  while (n < calls_.size() && calls_[n] - from < call) {
+    ++n;
+  }
+  return n;
+}
+
+Recorder::int_type Recorder::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
+    return traits_type::not_eof(c);
+  }
+  if (bytes_.size() == bytes_.capacity()) {
+    return traits_type::eof();
+  }
+  bytes_ += traits_type::to_char_type(c);
+  calls_.push_back(g_calls);
+  return c;
+}
+
 }  // namespace alloc
 
 void* operator new(std::size_t n) { return allocate(n); }

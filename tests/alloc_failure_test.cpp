@@ -1,8 +1,10 @@
 // Every allocation of a run failing in turn: the failure reaches the caller
-// from the builder, each walk and each view, and nothing that the call made
-// outlives it.
+// from the builder, each walk and each view, nothing that the call made
+// outlives it, and what it wrote is exactly what came before the failure.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <set>
@@ -30,18 +32,23 @@ enum class Stage {
 };
 
 struct Outcome {
-  Stage failed;      // where std::bad_alloc came out, if it did
-  long allocations;  // operator new calls, the failed one included
+  Stage failed;        // where std::bad_alloc came out, if it did
+  long allocations;    // operator new calls, the failed one included
+  long leaked;         // blocks made by the run and live after it
+  std::string output;  // of every walk and view, in turn
+  std::size_t writtenBefore(long call) const { return recorder->writtenBefore(start, call); }
+  std::shared_ptr<const alloc::Recorder> recorder;
+  long start;  // alloc::calls() as the run began
 };
 
 // Builds the tree of the input, walks it every way and shows it in every
-// view, with the n-th
-// allocation failing (none if n is 0), then releases the tree. Input and
-// output allocate nothing, so every allocation an armed failure can hit
-// belongs to the code under test.
+// view, with the n-th allocation failing (none if n is 0), then releases
+// the tree. Input and output allocate nothing, so every allocation an armed
+// failure can hit belongs to the code under test.
 Outcome runFailingAt(const std::string& input, long n) {
   support::BytesIn in(input);
-  support::Discarded out;
+  auto recorder = std::make_shared<alloc::Recorder>(1 << 16);
+  std::ostream out(recorder.get());
   Stage failed = Stage::kNone;
   // Runs one stage unless an earlier one has failed, noting a failure.
   const auto stage = [&failed](Stage which, const auto& step) {
@@ -55,6 +62,7 @@ Outcome runFailingAt(const std::string& input, long n) {
     }
   };
   node* root = nullptr;
+  const alloc::Mark before = alloc::mark();
   const long start = alloc::calls();
   alloc::failAt(n);
   stage(Stage::kBuild, [&root, &in] { root = buildTree(in); });
@@ -69,7 +77,8 @@ Outcome runFailingAt(const std::string& input, long n) {
   alloc::disarm();
   const long allocations = alloc::calls() - start;
   releaseTree(root);
-  return {failed, allocations};
+  const long leaked = alloc::liveSince(before);
+  return {failed, allocations, leaked, recorder->bytes(), recorder, start};
 }
 
 struct Input {
@@ -93,11 +102,13 @@ TEST_P(NoMemory, AtEach) {
   std::set<Stage> failedIn;
   for (long n = 1; n <= clean.allocations; ++n) {
     SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << clean.allocations);
-    const alloc::Mark before = alloc::mark();
-    const Stage failed = runFailingAt(input, n).failed;
-    EXPECT_EQ(alloc::liveSince(before), 0) << "a node or list cell outlived the failure";
-    EXPECT_NE(failed, Stage::kNone) << "an allocation failed and nobody heard of it";
-    failedIn.insert(failed);
+    const Outcome failing = runFailingAt(input, n);
+    EXPECT_EQ(failing.leaked, 0) << "a node or list cell outlived the failure";
+    EXPECT_NE(failing.failed, Stage::kNone) << "an allocation failed and nobody heard of it";
+    // Exactly what came before the failed allocation: nothing lost, nothing
+    // half-written or written twice.
+    EXPECT_EQ(failing.output, clean.output.substr(0, clean.writtenBefore(n)));
+    failedIn.insert(failing.failed);
   }
   EXPECT_EQ(failedIn,
             (std::set<Stage>{Stage::kBuild,

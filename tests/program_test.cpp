@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "child_process.h"
 #include "shapes.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
 #include "tree_support.h"
 
 namespace {
@@ -409,6 +412,37 @@ INSTANTIATE_TEST_SUITE_P(,
                          [](const testing::TestParamInfo<FileLimitCase>& p) {
                            return p.param.name;
                          });
+
+// The program's n-th allocation failing, at the walk's first and last and
+// halfway: what the walk had written goes out as the program ends, byte for
+// byte what the same walk in-process had written by then, and then the
+// error. The chain's listing of 18 KB is still all in the output buffer at
+// the end; the balanced tree's of 390 KB has filled it several times.
+TEST(ProgramOutOfMemory, LeavesTheListingSoFar) {
+  for (const std::string& input : {shapes::rightChain(3000), shapes::balanced((1 << 17) - 1)}) {
+    alloc::Recorder recorder(3 * input.size() + 1);
+    std::ostream out(&recorder);
+    support::BytesIn in(input);
+    const long start = alloc::calls();
+    node* const root = buildTree(in);
+    const long built = alloc::calls() - start;
+    traversePostorder(root, out);
+    const long walked = alloc::calls() - start;
+    releaseTree(root);
+    ASSERT_GT(walked, built + 2) << "the walk allocates nothing";
+    for (const long n : {built + 1, (built + walked) / 2, walked}) {
+      SCOPED_TRACE(testing::Message() << input.size() << " bytes, allocation " << n << " of "
+                                      << walked);
+      support::ChildOptions options;
+      options.environment = {"TREE_TRAVERSAL_FAIL_AT=" + std::to_string(n),
+                             support::withoutLeakCheck()};
+      const support::ChildResult r =
+          support::runChild(TREE_TRAVERSAL_FAILING_ALLOC, input, options);
+      EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
+      EXPECT_EQ(r.out, recorder.bytes().substr(0, recorder.writtenBefore(start, n)));
+    }
+  }
+}
 
 // Without a word, when its reader has gone.
 TEST(ProgramPipe, EndsBySigpipe) {
