@@ -108,7 +108,9 @@ class Exec {
       }
     }
     for (const std::string& e : options.environment) {
-      envp.push_back(const_cast<char*>(e.c_str()));
+      if (e.find('=') != std::string::npos) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+      }
     }
     envp.push_back(nullptr);
   }

@@ -23,7 +23,8 @@ struct Stream {
 
 struct ChildOptions {
   std::vector<std::string> args;         // after the program's own name
-  std::vector<std::string> environment;  // NAME=value, replacing ours of that NAME
+  std::vector<std::string> environment;  // NAME=value, replacing ours of that
+                                         // NAME; NAME alone leaves it unset
   rlim_t addressSpace = RLIM_INFINITY;   // limit on the child's address space
   rlim_t stack = 8 << 20;                // the usual default thread stack size
   rlim_t fileSize = RLIM_INFINITY;       // limit on a file's size; where set,

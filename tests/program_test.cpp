@@ -90,6 +90,8 @@ std::vector<RunCase> cases() {
       {"ArgumentsIgnored", "ab+", " a  b  + \n", "", {"-h", "--version", "ab*"}},
       {"EmptyInput", "", "", kUnderflow, {}},
       {"SpacesAndNewlines", " \n \n", "", kUnderflow, {}},
+      {"OneSpace", " ", "", kUnderflow, {}},
+      {"OneNewline", "\n", "", kUnderflow, {}},
       {"LonePlus", "+", "", kUnderflow, {}},
       {"OneOperandShort", "a+", "", kUnderflow, {}},
       {"LeftOverLeaf", "ab+c", "", kLeftOver, {}},
@@ -441,6 +443,22 @@ TEST(ProgramOutOfMemory, LeavesTheListingSoFar) {
       EXPECT_EQ(r.err, "Error: std::bad_alloc\n");
       EXPECT_EQ(r.out, recorder.bytes().substr(0, recorder.writtenBefore(start, n)));
     }
+  }
+}
+
+// Standard input a terminal, line by line until Ctrl-D, or a pipe fed in
+// two writes apart: the program reads on to the end, whenever the bytes
+// come, and lists the tree once it has it all.
+TEST(ProgramInput, ReadsOnToTheEnd) {
+  support::ChildOptions options;
+  options.environment = {support::withoutLeakCheck()};
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "a terminal" : "a pipe");
+    const support::Conversation c =
+        support::converse(TREE_TRAVERSAL_PROGRAM, {"ab\n", "+c*\n"}, terminal, options, 300);
+    EXPECT_EQ(c.outAfter, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(c.result.out, framed("ab+c*"));
+    EXPECT_EQ(c.result.err, "");
   }
 }
 

@@ -122,6 +122,9 @@ std::vector<WalkCase> cases() {
   const std::string hugePicture = shapes::leftChain(100000);  // 37 GiB
   const std::string hugeOutline = shapes::leftChain(30000);   // 3.4 GiB in ASCII
   const std::string longLine = "+" + std::string(200, 'a');
+  const std::string noOperands =
+      "tree-walk: standard input:1:1: '+' needs two operands and has none\n";
+  const std::string eightyWide = "+" + std::string(75, 'a') + "...\n^\n";  // of longLine
   return {
       {"PostorderByDefault", {}, "ab+c*\n", framed("ab+c*"), "", 0},
       {"Postorder", {"--post"}, "ab+c*\n", framed("ab+c*"), "", 0},
@@ -238,7 +241,32 @@ std::vector<WalkCase> cases() {
        "tree-walk: standard input:1:4: '*' needs two operands and has one\n",
        1,
        {"COLUMNS=4"}},
+      // Lines narrower than the terminal, so that none wraps; COLUMNS only
+      // where it is a sensible width, and else standard error's, or 80.
+      {"LineNarrowerThanWidth",
+       {},
+       "+" + std::string(38, 'a'),
+       "",
+       noOperands + "+" + std::string(38, 'a') + "\n^\n",
+       1,
+       {"COLUMNS=40"}},
+      {"LineAsWideAsTheWidth",
+       {},
+       "+" + std::string(39, 'a'),
+       "",
+       noOperands + "+" + std::string(35, 'a') + "...\n^\n",
+       1,
+       {"COLUMNS=40"}},
+      {"ColumnsOfZero", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS=0"}},
+      {"ColumnsWithJunk", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS=40x"}},
+      {"ColumnsUnsetOnAPipe", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS"}},
       {"EmptyInput", {}, "", "", "tree-walk: standard input: nothing to build: it is empty\n", 1},
+      {"OneBlankByte",
+       {},
+       " ",
+       "",
+       "tree-walk: standard input: nothing to build: it holds only spaces and newlines\n",
+       1},
       {"OnlyBlanks",
        {},
        " \n\n",
@@ -533,10 +561,10 @@ support::ChildResult run(const std::string& input, support::ChildOptions options
   // The messages in English and the terminal's width known, unless the case
   // sets them.
   for (const std::string setting : {"LC_ALL=C", "COLUMNS=80"}) {
-    const std::string name = setting.substr(0, setting.find('=') + 1);
+    const std::string name = setting.substr(0, setting.find('='));
     bool set = false;
     for (const std::string& e : options.environment) {
-      set = set || e.rfind(name, 0) == 0;
+      set = set || e.substr(0, e.find('=')) == name;
     }
     if (!set) {
       options.environment.push_back(setting);
