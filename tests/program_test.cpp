@@ -137,15 +137,24 @@ class Program : public testing::TestWithParam<RunCase> {};
 // Its listing or one error line, and status 0.
 TEST_P(Program, Runs) {
   const RunCase& c = GetParam();
-  support::ChildOptions options;
-  options.args = c.args;
-  options.in = c.stdinIs;
-  options.out = c.stdoutIs;
-  const support::ChildResult r = run(c.input, options, c.program);
-  ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
-  EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
+  // The usual stack, and the least that the program runs with
+  // (tests/CMakeLists.txt says why it is what it is).
+  for (const rlim_t stack : {rlim_t{8} << 20, rlim_t{TREE_TRAVERSAL_LEAST_STACK} << 10}) {
+    if (stack == 0) {
+      continue;
+    }
+    SCOPED_TRACE(testing::Message() << (stack >> 10) << " KiB of stack");
+    support::ChildOptions options;
+    options.args = c.args;
+    options.in = c.stdinIs;
+    options.out = c.stdoutIs;
+    options.stack = stack;
+    const support::ChildResult r = run(c.input, options, c.program);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 // Every byte alone is a leaf listed as it is, but the skipped ones and the

@@ -576,19 +576,32 @@ support::ChildResult run(const std::string& input, support::ChildOptions options
 
 class TreeWalk : public testing::TestWithParam<WalkCase> {};
 
-// Its views, or one error with its status.
+// With the usual stack, and with the least that the other program runs
+// with (tests/CMakeLists.txt says why it is what it is).
+std::vector<rlim_t> stacks() {
+  if (TREE_TRAVERSAL_LEAST_STACK == 0) {
+    return {rlim_t{8} << 20};
+  }
+  return {rlim_t{8} << 20, rlim_t{TREE_TRAVERSAL_LEAST_STACK} << 10};
+}
+
+// Its views, or one error with its status, on either stack.
 TEST_P(TreeWalk, Runs) {
   const WalkCase& c = GetParam();
-  support::ChildOptions options;
-  options.args = c.args;
-  options.environment = c.environment;
-  options.in = c.stdinIs;
-  options.out = c.stdoutIs;
-  const support::ChildResult r = run(c.input, options);
-  ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
-  EXPECT_EQ(WEXITSTATUS(r.status), c.status);
-  EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
+  for (const rlim_t stack : stacks()) {
+    SCOPED_TRACE(testing::Message() << (stack >> 10) << " KiB of stack");
+    support::ChildOptions options;
+    options.args = c.args;
+    options.environment = c.environment;
+    options.in = c.stdinIs;
+    options.out = c.stdoutIs;
+    options.stack = stack;
+    const support::ChildResult r = run(c.input, options);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status);
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(,
@@ -707,6 +720,10 @@ TEST(TreeWalkHelp, ListsEveryOption) {
   support::ChildOptions options;
   options.args = {"--help"};
   const support::ChildResult r = run("", options);
+  for (const rlim_t stack : stacks()) {
+    options.stack = stack;
+    EXPECT_EQ(run("", options).out, r.out) << "on " << (stack >> 10) << " KiB of stack";
+  }
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.err, "");

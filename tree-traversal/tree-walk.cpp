@@ -697,6 +697,16 @@ Status walk(int argc, char** argv) {
   if (stop) {
     return parsed;
   }
+  // The outline draws its lines in the user's character set, and nothing
+  // else takes the locale, so that every message reads in one language.
+  // Loading a locale costs a few KiB of stack and some time, which only
+  // the outline pays.
+  for (const ViewOption* v : settings.views) {
+    if (std::strcmp(v->name, "outline") == 0) {
+      std::setlocale(LC_CTYPE, "");
+      break;
+    }
+  }
 
   // Standard output through a buffer of the program's own, in static
   // storage, as the other program's.
@@ -770,9 +780,11 @@ Status walk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The outline draws its lines in the user's character set; everything
-  // else, the system's reasons included, stays in one language.
-  std::setlocale(LC_CTYPE, "");
+  // Standard error a line at a time through a buffer in static storage:
+  // unbuffered, every message formatted to it would first be put into a
+  // buffer of 8 KiB on the stack, more than a small stack leaves.
+  static char errors[BUFSIZ];
+  std::setvbuf(stderr, errors, _IOLBF, sizeof errors);
   // Memory can run out before the input is read, or while an error is put
   // into words.
   try {
