@@ -12,7 +12,8 @@
 // mapped a step at a time as it hands blocks out, 24-byte blocks from the
 // bottom upwards and 16-byte blocks from the top downwards, each step under
 // an address-space limit a quarter of what that end holds already. So the
-// pool takes address space as it needs it, and leaves the rest to malloc. A released block goes on a free list of its size, which the next
+// pool takes address space as it needs it, and leaves the rest to malloc.
+// A released block goes on a free list of its size, which the next
 // allocation of that size takes first. Whether a block is the pool's is a
 // matter of its address alone, so every form of delete gives a block back
 // to the allocator that made it, whatever size it is told. Where no step
