@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -173,8 +173,8 @@ ChildResult runChild(const std::string& program,
     if (!join(options.in, in.fd[0], 0, O_RDONLY) || !join(options.out, out.fd[1], 1, O_WRONLY) ||
         dup2(err.fd[1], 2) < 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
         setrlimit(RLIMIT_STACK, &stack) != 0 || std::signal(SIGPIPE, SIG_DFL) == SIG_ERR ||
-        (limitsFiles && (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
-                         std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR))) {
+        (limitsFiles &&
+         (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR))) {
       _exit(127);
     }
     execve(program.c_str(), exec.argv.data(), exec.envp.data());

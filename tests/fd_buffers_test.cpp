@@ -10,8 +10,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -70,8 +70,7 @@ class Interrupted : public testing::Test {
     return std::thread([this, reader, pieces = std::move(pieces)] {
       for (const std::string& piece : pieces) {
         interrupt(reader);
-        ASSERT_EQ(write(fds_[1], piece.data(), piece.size()),
-                  static_cast<ssize_t>(piece.size()));
+        ASSERT_EQ(write(fds_[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
       }
       interrupt(reader);
       closeEnd(1);

@@ -77,8 +77,12 @@ bool allocate(std::vector<void*>& blocks, std::size_t size, int count, const cha
   for (int i = 0; i < count; ++i) {
     blocks.push_back(::operator new(size));
     if (errno != EDOM) {
-      std::fprintf(
-          stderr, "%s, allocation %d left errno %d where the caller had %d\n", when, i, errno, EDOM);
+      std::fprintf(stderr,
+                   "%s, allocation %d left errno %d where the caller had %d\n",
+                   when,
+                   i,
+                   errno,
+                   EDOM);
       return false;
     }
   }

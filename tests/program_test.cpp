@@ -414,15 +414,12 @@ TEST_P(FileLimit, ShortWriteIsAnError) {
   std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(,
-                         FileLimit,
-                         testing::Values(FileLimitCase{"InTheLastFlush", "ab+c*\n", 7},
-                                         FileLimitCase{"InARefill",
-                                                       shapes::balanced((1 << 17) - 1),
-                                                       100000}),
-                         [](const testing::TestParamInfo<FileLimitCase>& p) {
-                           return p.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    FileLimit,
+    testing::Values(FileLimitCase{"InTheLastFlush", "ab+c*\n", 7},
+                    FileLimitCase{"InARefill", shapes::balanced((1 << 17) - 1), 100000}),
+    [](const testing::TestParamInfo<FileLimitCase>& p) { return p.param.name; });
 
 // The program's n-th allocation failing, at the walk's first and last and
 // halfway: what the walk had written goes out as the program ends, byte for
@@ -442,8 +439,8 @@ TEST(ProgramOutOfMemory, LeavesTheListingSoFar) {
     releaseTree(root);
     ASSERT_GT(walked, built + 2) << "the walk allocates nothing";
     for (const long n : {built + 1, (built + walked) / 2, walked}) {
-      SCOPED_TRACE(testing::Message() << input.size() << " bytes, allocation " << n << " of "
-                                      << walked);
+      SCOPED_TRACE(testing::Message()
+                   << input.size() << " bytes, allocation " << n << " of " << walked);
       support::ChildOptions options;
       options.environment = {"TREE_TRAVERSAL_FAIL_AT=" + std::to_string(n),
                              support::withoutLeakCheck()};

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "shapes.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
-#include "shapes.h"
 #include "tree_support.h"
 
 namespace {
@@ -352,7 +352,6 @@ TEST(Outline, DrawsBoxLinesInUtf8) {
             "\u2502   \u2514\u2500\u2500 b\n"
             "\u2514\u2500\u2500 c\n");
 }
-
 
 // The sizes that tree-walk checks before it draws: each exactly what the
 // view writes, at every depth, in ASCII and in UTF-8.

@@ -247,7 +247,7 @@ class Pool {
   char* top_ = nullptr;        // kCell blocks lie in [top_, base_ + size_)
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
-  unsigned early_ = 0;  // slow-path calls before the window, up to kEarly
+  unsigned early_ = 0;    // slow-path calls before the window, up to kEarly
   bool limited_ = false;  // by an address-space limit, when the window was picked
   bool full_ = false;     // an end could not grow: the pool takes no more
 };

@@ -204,7 +204,7 @@ class Lines {
   void flush() { o_.flush(); }
 
  private:
-  static constexpr std::size_t kLeast = 24;    // the third column's, where it can
+  static constexpr std::size_t kLeast = 24;     // the third column's, where it can
   static constexpr std::size_t kShortest = 12;  // the second column's
 
   static std::string pad(const std::string& s, std::size_t n) {
