@@ -92,7 +92,7 @@ std::string readAll(std::streambuf& buffer) {
   }
 }
 
-TEST_F(Interrupted, FdInputReadsEveryByte) {
+TEST_F(Interrupted, ReadsEveryByte) {
   std::thread writer = feed({"ab", "+c", "*\n"});
   tree_traversal::FdInput buffer(fds_[0]);
   const std::string got = readAll(buffer);
@@ -101,7 +101,7 @@ TEST_F(Interrupted, FdInputReadsEveryByte) {
   EXPECT_GE(g_caught, 12);
 }
 
-TEST_F(Interrupted, ExpressionInputReadsEachLine) {
+TEST_F(Interrupted, ReadsEachLine) {
   std::thread writer = feed({"ab", "+\nc", "d*\n"});
   tree_traversal::ExpressionInput buffer(fds_[0], true);
   std::vector<std::string> lines;
@@ -120,7 +120,7 @@ TEST_F(Interrupted, ExpressionInputReadsEachLine) {
 // More than a pipe holds, drained slowly: the writer blocks, and is
 // interrupted partway through a write, which then comes back short, or
 // before it, when it fails with EINTR.
-TEST_F(Interrupted, FdOutputWritesEveryByte) {
+TEST_F(Interrupted, WritesEveryByte) {
   std::string listing;
   for (int i = 0; i < (1 << 20); ++i) {
     listing += static_cast<char>('a' + i % 26);

@@ -400,7 +400,7 @@ void PrintTo(const FileLimitCase& c, std::ostream* os) { *os << c.name; }
 
 class FileLimit : public testing::TestWithParam<FileLimitCase> {};
 
-TEST_P(FileLimit, ShortWriteIsAnError) {
+TEST_P(FileLimit, Reported) {
   const FileLimitCase& c = GetParam();
   const std::string path = testing::TempDir() + "tree-traversal-limit-" + c.name;
   std::ofstream(path, std::ios::trunc).close();
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
 // byte what the same walk in-process had written by then, and then the
 // error. The chain's listing of 18 KB is still all in the output buffer at
 // the end; the balanced tree's of 390 KB has filled it several times.
-TEST(ProgramOutOfMemory, LeavesTheListingSoFar) {
+TEST(OutOfMemory, LeavesListingSoFar) {
   for (const std::string& input : {shapes::rightChain(3000), shapes::balanced((1 << 17) - 1)}) {
     alloc::Recorder recorder(3 * input.size() + 1);
     std::ostream out(&recorder);

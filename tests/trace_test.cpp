@@ -138,7 +138,7 @@ TEST(Trace, StopsAtTheFaultyByte) {
             "1:4 '*'    stopped: the error follows          a+b\n");
 }
 
-TEST(Trace, WritesThePrefaceBeforeItsFirstLine) {
+TEST(Trace, PrefaceComesFirst) {
   const std::string input = "ab+";
   support::BytesIn in(input);
   std::ostringstream out;

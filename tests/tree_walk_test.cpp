@@ -700,7 +700,7 @@ TEST(Terminal, NotesAWidePicture) {
 }
 
 // As the other program, but with its own message and status 1.
-TEST(TreeWalkFileLimit, ShortWriteIsAnError) {
+TEST(WalkFileLimit, Reported) {
   for (const rlim_t limit : {rlim_t{7}, rlim_t{100000}}) {
     const std::string input = limit < 100 ? "ab+c*\n" : shapes::balanced((1 << 17) - 1);
     const std::string path = testing::TempDir() + "tree-walk-limit";

@@ -364,7 +364,7 @@ void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class Sizes : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(Sizes, AreWhatTheViewWrites) {
+TEST_P(Sizes, AsWritten) {
   const std::string& input = GetParam().input;
   const Tree root(input.empty() ? nullptr : buildFrom(input));
   const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);

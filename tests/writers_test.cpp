@@ -178,7 +178,7 @@ TEST_P(Walk, NamesStdout) {
 }
 
 // Bad or failed already, as the readers refuse one too.
-TEST_P(Writer, RefusesAFailedStream) {
+TEST_P(Writer, RefusesFailed) {
   for (const auto state : {std::ios_base::badbit, std::ios_base::failbit}) {
     FailingOutput failing(100, FailingOutput::Fails::kWrite);
     std::ostream out(&failing);
