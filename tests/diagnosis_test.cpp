@@ -23,18 +23,7 @@ Diagnosis diagnosed(const std::string& input, Notation from, std::size_t width =
   try {
     releaseTree(buildTree(in, from));
   } catch (const ExpressionError& e) {
-    ErrorSource source;
-    source.name = "-e";
-    source.head = input;
-    source.whole = true;
-    // The line that holds the fault, whole.
-    std::size_t start = 0;
-    for (std::uint64_t line = 1; line < e.line(); ++line) {
-      start = input.find('\n', start) + 1;
-    }
-    const std::size_t end = input.find('\n', start);
-    source.line = std::string_view(input).substr(start, end - start);
-    source.lineToEnd = true;
+    const ErrorSource source = wholeSource("-e", input, e);
     return diagnose(e, source, from, width);
   }
   return {"read", "", {}};

@@ -260,6 +260,26 @@ std::vector<std::string> notesOn(const ErrorSource& source, Notation from) {
 
 }  // namespace
 
+ErrorSource wholeSource(const std::string& name, std::string_view text, const ExpressionError& e) {
+  ErrorSource source;
+  source.name = name;
+  source.head = text;
+  source.whole = true;
+  std::size_t start = 0;
+  for (std::uint64_t line = 1; line < e.line(); ++line) {
+    start = text.find('\n', start);
+    if (start == std::string_view::npos) {
+      return source;  // the line is not in the text: no excerpt
+    }
+    ++start;
+  }
+  const std::size_t end = text.find('\n', start);
+  source.line =
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  source.lineToEnd = true;
+  return source;
+}
+
 std::string shownInMessages(std::string_view bytes) {
   std::string shown;
   shown.reserve(bytes.size());

@@ -44,6 +44,10 @@ struct Diagnosis {
   std::vector<std::string> notes;
 };
 
+// What is known of an expression given whole as `text`, which the source
+// points into: all of it, and the faulty line to its end.
+ErrorSource wholeSource(const std::string& name, std::string_view text, const ExpressionError& e);
+
 // Says what is wrong with an expression read in the notation `from`, in
 // lines of at most `width` columns where it shows the input. Each note is
 // about a mistake that the known bytes show: an operand that is an operator

@@ -631,44 +631,25 @@ class Walker {
                    const std::string& name,
                    tree_traversal::ExpressionInput* input,
                    const std::string* text) {
+    if (input == nullptr) {
+      const ErrorSource source = wholeSource(name, *text, e);
+      std::fputs(writtenAs(diagnose(e, source, settings_.from, width_), kName).c_str(), stderr);
+      return;
+    }
     ErrorSource source;
     source.name = name;
-    tree_traversal::LineAround around;
+    const tree_traversal::LineAround around = input->lineAround(e.place().offset, e.column());
+    source.linesBefore = input->firstLine() - 1;
+    // What was read on to show the line may end the expression: then the
+    // note on another notation can read it whole.
     std::string whole;
-    if (input != nullptr) {
-      around = input->lineAround(e.place().offset, e.column());
-      source.linesBefore = input->firstLine() - 1;
-      // What was read on to show the line may end the expression: then the
-      // note on another notation can read it whole.
-      source.whole = input->wholeKnown(whole);
-      source.head = source.whole ? std::string_view(whole) : input->head();
-    } else {
-      around = lineOf(*text, e);
-      source.head = *text;
-      source.whole = true;
-    }
+    source.whole = input->wholeKnown(whole);
+    source.head = source.whole ? std::string_view(whole) : input->head();
     source.line = around.line;
     source.lineFrom = around.from;
     source.lineToEnd = around.toEnd;
     const std::string written = writtenAs(diagnose(e, source, settings_.from, width_), kName);
     std::fputs(written.c_str(), stderr);
-  }
-
-  // The line of an expression given whole that holds the fault.
-  static tree_traversal::LineAround lineOf(const std::string& text, const ExpressionError& e) {
-    tree_traversal::LineAround around;
-    std::size_t start = 0;
-    for (std::uint64_t line = 1; line < e.line(); ++line) {
-      start = text.find('\n', start);
-      if (start == std::string::npos) {
-        return around;
-      }
-      ++start;
-    }
-    const std::size_t end = text.find('\n', start);
-    around.line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    around.toEnd = true;
-    return around;
   }
 
   // "==> NAME <==", after a blank line but before the first.
