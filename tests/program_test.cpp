@@ -431,6 +431,9 @@ TEST(OutOfMemory, LeavesListingSoFar) {
     alloc::Recorder recorder(3 * input.size() + 1);
     std::ostream out(&recorder);
     support::BytesIn in(input);
+    // The program's first allocation makes the sentinel, which here may
+    // exist already: made now, it is left out of the count.
+    support::ensureSentinel();
     const long start = alloc::calls();
     node* const root = buildTree(in);
     const long built = alloc::calls() - start;
@@ -442,7 +445,7 @@ TEST(OutOfMemory, LeavesListingSoFar) {
       SCOPED_TRACE(testing::Message()
                    << input.size() << " bytes, allocation " << n << " of " << walked);
       support::ChildOptions options;
-      options.environment = {"TREE_TRAVERSAL_FAIL_AT=" + std::to_string(n),
+      options.environment = {"TREE_TRAVERSAL_FAIL_AT=" + std::to_string(n + 1),
                              support::withoutLeakCheck()};
       const support::ChildResult r =
           support::runChild(TREE_TRAVERSAL_FAILING_ALLOC, input, options);
