@@ -254,13 +254,15 @@ INSTANTIATE_TEST_SUITE_P(,
 const char* const kRuntimeCannotStart = "terminate called without an active exception\n";
 
 // The limits from the lowest at which the dynamic loader starts both
-// builds, in 64 KiB steps, up to 8 MiB, and in 1 MiB steps up to 64.
+// builds, in 64 KiB steps, up to 8 MiB, and in 1 MiB steps up to 64. The
+// loader that cannot map a library or set up the thread's storage says so
+// and exits with 127, which the program never does.
 std::vector<rlim_t> limitsFromTheLoadersLowest() {
   const auto loads = [](const std::string& program, rlim_t limit) {
     support::ChildOptions options;
     options.addressSpace = limit;
     const support::ChildResult r = run("", options, program);
-    return r.err.find("error while loading shared libraries") == std::string::npos;
+    return !(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 127);
   };
   constexpr rlim_t kStep = rlim_t{64} << 10;
   rlim_t lowest = rlim_t{4} << 20;

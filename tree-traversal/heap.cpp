@@ -49,15 +49,16 @@ class Pool {
   static_assert(kNode % alignof(void*) == 0 && kCell % alignof(std::max_align_t) == 0,
                 "blocks keep the alignment that their sizes are owed");
 
-  // A block of at most kNode bytes, aligned as above, or null when the pool
-  // has none to give.
-  void* take(std::size_t n) noexcept {
+  // A block of at most kNode bytes, aligned as above, from a free list or
+  // from what is mapped already; null where the end must grow first. No
+  // call, so that operator new, which tries this first, needs no frame.
+  void* takeMapped(std::size_t n) noexcept {
     if (n <= kCell) {
       if (Free* const b = cells_) {
         cells_ = b->next;
         return b;
       }
-      if (top_ - topStart_ < static_cast<std::ptrdiff_t>(kCell) && !growTop()) {
+      if (top_ - topStart_ < static_cast<std::ptrdiff_t>(kCell)) {
         return nullptr;
       }
       top_ -= kCell;
@@ -67,12 +68,22 @@ class Pool {
       nodes_ = b->next;
       return b;
     }
-    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode) && !growBottom()) {
+    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode)) {
       return nullptr;
     }
     void* const p = bottom_;
     bottom_ += kNode;
     return p;
+  }
+
+  // The same, growing the end where it must; null when the pool has none
+  // to give.
+  void* take(std::size_t n) noexcept {
+    if (void* const p = takeMapped(n)) {
+      return p;
+    }
+    const bool grown = n <= kCell ? growTop() : growBottom();
+    return grown ? takeMapped(n) : nullptr;
   }
 
   tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
@@ -277,7 +288,9 @@ void* allocateOrThrow(Allocate allocate) {
   }
 }
 
-void* allocate(std::size_t n) {
+// Everything but a block that the pool has mapped already: out of line, and
+// called last, so that the path before it needs no frame.
+[[gnu::noinline]] void* allocateSlowly(std::size_t n) {
   if (n <= Pool::kNode) {
     if (void* const p = g_pool.take(n)) {
       return p;
@@ -285,6 +298,15 @@ void* allocate(std::size_t n) {
   }
   // malloc(0) may return null; operator new(0) may not.
   return allocateOrThrow([n] { return std::malloc(std::max<std::size_t>(n, 1)); });
+}
+
+void* allocate(std::size_t n) {
+  if (n <= Pool::kNode) {
+    if (void* const p = g_pool.takeMapped(n)) {
+      return p;
+    }
+  }
+  return allocateSlowly(n);
 }
 
 void* allocate(std::size_t n, std::align_val_t al) {

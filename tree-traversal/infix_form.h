@@ -4,6 +4,7 @@
 // The infix form of a tree, written into any sink that takes a byte at a
 // time: the view writes it to a stream, the errors and the traces keep a
 // shortened copy. Internal to the libraries: never installed.
+#include "tree-traversal/prefetch.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
 
@@ -29,7 +30,8 @@ inline bool rightInParentheses(const node* t) { return precedence(t->r) <= prece
 // this tree. The work stack holds each operator whose left operand is
 // being written, and the marker s_z for the ')' that closes a right
 // operand in parentheses; a left operand's ')' is written by its operator
-// as it comes off. Writes nothing for the empty tree.
+// as it comes off. Writes nothing for the empty tree. It asks for the nodes
+// ahead as the in-order walk does.
 template <class Sink>
 void writeInfixTo(const node* t, Sink& out) {
   if (t == nullptr || t == s_z) {
@@ -50,6 +52,7 @@ void writeInfixTo(const node* t, Sink& out) {
       }
       out.put(x->info);
       if (x->r == s_z) {
+        prefetch(aheadOf(x));  // a leaf
         return;
       }
       if (rightInParentheses(x)) {
@@ -65,6 +68,9 @@ void writeInfixTo(const node* t, Sink& out) {
     if (x == s_z) {
       out.put(')');
       continue;
+    }
+    if (x->r != s_z) {
+      prefetch(x->r->l);  // where the walk descends next
     }
     if (leftInParentheses(x)) {
       out.put(')');

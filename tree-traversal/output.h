@@ -43,11 +43,16 @@ class Output {
     }
   }
 
-  // A node as the listings show it: a space, its character, a space.
+  // A node as the listings show it: a space, its character, a space. In
+  // one step where the buffer has room for all three, as it has but at
+  // the end of each block; else a byte at a time, each checked.
   void framed(const node* t) {
-    put(' ');
-    put(t->info);
-    put(' ');
+    const char c = t->info;
+    if (!BufferAreas::putFramed(access_.buffer(), c)) {
+      put(' ');
+      put(c);
+      put(' ');
+    }
   }
 
   void flush() {

@@ -118,7 +118,12 @@ class ReaderInput {
   // The next byte, or eof at the end of the input, which sets the stream's
   // eofbit. A newline ends its line.
   int next() {
-    const int ch = access_.call([](std::streambuf& b) { return b.sbumpc(); });
+    // From the get area where it holds a byte; else through the buffer's
+    // own code, which may read, and so fail.
+    int ch = BufferAreas::take(access_.buffer());
+    if (traits::eq_int_type(ch, traits::eof())) {
+      ch = access_.call([](std::streambuf& b) { return b.sbumpc(); });
+    }
     if (traits::eq_int_type(ch, traits::eof())) {
       atEnd();
     } else {

@@ -29,6 +29,36 @@ int systemErrorOf(const std::ios_base::failure& e) noexcept;
 // reads as EIO ("Input/output error").
 [[noreturn]] void failStream(std::ios& stream, const char* what, int err);
 
+// The get and put areas of any stream buffer: a class derived from it may
+// name those members, and so take them from any buffer through a pointer to
+// member. Reading or writing an area runs none of the buffer's code: where
+// an area has room, that is all that sbumpc and sputc do.
+class BufferAreas : public std::streambuf {
+ public:
+  // The next byte of the get area, taken, or eof where the area is empty.
+  static int_type take(std::streambuf& b) {
+    char* const p = (b.*&BufferAreas::gptr)();
+    if (p == (b.*&BufferAreas::egptr)()) {
+      return traits_type::eof();
+    }
+    (b.*&BufferAreas::gbump)(1);
+    return traits_type::to_int_type(*p);
+  }
+
+  // Puts " c " into the put area where it has room for it.
+  static bool putFramed(std::streambuf& b, char c) {
+    char* const p = (b.*&BufferAreas::pptr)();
+    if ((b.*&BufferAreas::epptr)() - p < 3) {
+      return false;
+    }
+    p[0] = ' ';
+    p[1] = c;
+    p[2] = ' ';
+    (b.*&BufferAreas::pbump)(3);
+    return true;
+  }
+};
+
 // One call's access to a stream's buffer. A stream that has failed already
 // is refused at once. Each call into the buffer runs with errno cleared, so
 // that a failure's reason is never an earlier call's; a failure that the
@@ -60,6 +90,9 @@ class BufferAccess {
   BufferAccess& operator=(const BufferAccess&) = delete;
 
   std::ios& stream() const { return stream_; }
+
+  // The buffer, for BufferAreas, which call none of its code.
+  std::streambuf& buffer() const { return *buf_; }
 
   // Returns f(buffer).
   template <class F>

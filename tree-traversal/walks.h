@@ -5,6 +5,7 @@
 // what they do with each node and who watches them: the listings, the
 // notations and the figures run them as they are, and the traces watch
 // the very same steps. Internal to the libraries: never installed.
+#include "tree-traversal/prefetch.h"
 #include "tree-traversal/tree.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
@@ -27,9 +28,18 @@ struct Unwatched {
 // lies the marker s_z, and above the marker the parent's right child while
 // it waits its turn. Popping a marker means the node beneath it is due.
 // Its steps: descend, leaf and marker.
+//
+// A tree that the builder made lies in memory in postorder, so the walk
+// reads it mostly forwards; what it waits on is the descent down each left
+// spine. So as a right child goes on the stack, its left child is asked
+// for, which the walk descends to when it comes off; and at each leaf, the
+// nodes further on, which lie above the subtrees still to come.
 template <class Visit, class Watch>
 void postorderWalk(const node* t, Visit visit, Watch watch) {
-  if (t == nullptr || t == s_z) {
+  // The sentinel in a register: the allocator, which the pushes call, is
+  // not seen to leave it be.
+  const node* const z = s_z;
+  if (t == nullptr || t == z) {
     return;
   }
   Stack<const node*> work(50);
@@ -43,24 +53,26 @@ void postorderWalk(const node* t, Visit visit, Watch watch) {
     return x;
   };
   do {
-    // Descend. A marker passes untouched: its l is itself, that is s_z.
-    if (t->l != s_z) {
+    // Descend. A marker passes untouched: its l is itself, that is z.
+    if (t->l != z) {
       push(t);
-      push(s_z);
-      if (t->r != s_z) {
+      push(z);
+      if (t->r != z) {
         push(t->r);
+        prefetchNode(t->r->l);
       }
       t = t->l;
       watch.step("descend");
-    } else if (t->r != s_z) {
+    } else if (t->r != z) {
       // A node with a right child alone: walk that child, then the node.
       push(t);
-      push(s_z);
+      push(z);
       t = t->r;
       watch.step("descend");
     }
     // A leaf: visit it and take what waits above the nearest marker.
-    if (t->l == s_z && t != s_z && t->r == s_z) {
+    if (t->l == z && t != z && t->r == z) {
+      prefetch(aheadOf(t));
       visit(t);
       watch.visited(t);
       if (work.empty() == 0) {
@@ -69,7 +81,7 @@ void postorderWalk(const node* t, Visit visit, Watch watch) {
       watch.step("leaf");
     }
     // A marker: the parent beneath it has both subtrees visited.
-    if (t == s_z) {
+    if (t == z) {
       const node* const parent = pop();
       visit(parent);
       watch.visited(parent);
@@ -100,6 +112,9 @@ void preorderWalk(const node* t, Visit visit, Watch watch) {
     if (t->r != s_z) {
       work.push(t->r);
       watch.pushed(t->r);
+      prefetch(t->r);
+    } else if (t->l == s_z) {
+      prefetch(aheadOf(t));
     }
     if (t->l != s_z) {
       work.push(t->l);
@@ -134,6 +149,11 @@ void inorderWalk(const node* t, Visit visit, Watch watch) {
     watch.popped(t);
     visit(t);
     watch.visited(t);
+    if (t->r != s_z) {
+      prefetch(t->r->l);
+    } else if (t->l == s_z) {
+      prefetch(aheadOf(t));
+    }
     t = t->r;
     watch.step("visit");
   }
@@ -145,6 +165,13 @@ void inorderWalk(const node* t, Visit visit, Watch watch) {
 // something below their children, so that it holds an eighth of a complete
 // tree at most, where a queue of the nodes to visit would hold half of it.
 // Its steps: root, then take.
+//
+// A level lies all over memory, and what a take reads, the node, its
+// children and theirs, was last touched a level before. So the queue's
+// first few nodes are taken off it ahead of their turn into a short line,
+// in the same order, where each is asked for as it comes in, its children
+// halfway along, and their children a quarter of the way from the front:
+// by its turn, all that it reads has arrived.
 template <class Visit, class Watch>
 void levelorderWalk(const node* t, Visit visit, Watch watch) {
   Queue<const node*> work(50);
@@ -169,8 +196,35 @@ void levelorderWalk(const node* t, Visit visit, Watch watch) {
     }
     watch.step("root");
   }
-  while (work.empty() == 0) {
-    const node* const g = work.get();
+  // The line: the queue's front, kLine nodes at most, first at `front`.
+  constexpr unsigned kLine = 32;
+  const node* line[kLine];
+  unsigned front = 0;
+  unsigned held = 0;
+  const auto at = [&line, &front](unsigned i) { return line[(front + i) % kLine]; };
+  for (;;) {
+    while (held < kLine && work.empty() == 0) {
+      const node* const x = work.get();
+      prefetchNode(x);
+      line[(front + held++) % kLine] = x;
+    }
+    if (held == 0) {
+      break;
+    }
+    if (held > kLine / 2) {
+      const node* const x = at(kLine / 2);
+      prefetchNode(x->l);
+      prefetchNode(x->r);
+    }
+    if (held > kLine / 4) {
+      for (const node* const c : {at(kLine / 4)->l, at(kLine / 4)->r}) {
+        prefetchNode(c->l);
+        prefetchNode(c->r);
+      }
+    }
+    const node* const g = line[front];
+    front = (front + 1) % kLine;
+    --held;
     watch.popped(g);
     for (const node* const c : {g->l, g->r}) {
       if (c != s_z && visitChildren(c)) {
