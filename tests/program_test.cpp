@@ -284,7 +284,10 @@ std::vector<rlim_t> limitsFromTheLoadersLowest() {
 // answers exactly as the build on the system's malloc does: with the
 // listing where the tree fits, with the out-of-memory error where it does
 // not. Only at the lowest few limits may the C++ runtime itself fail to
-// start, in both builds alike, and never above a limit at which both ran.
+// start, before any of the program's code runs, and never above a limit at
+// which both ran. Where the runtime has only just the room to start, it may
+// start in one build and not the other: the pool's code maps a few KiB
+// more.
 TEST(LimitSweep, AsSystemMalloc) {
   if (TREE_TRAVERSAL_SANITIZED || !TREE_TRAVERSAL_POOL) {
     GTEST_SKIP() << "needs the pool's build without sanitizers";
@@ -302,13 +305,13 @@ TEST(LimitSweep, AsSystemMalloc) {
       options.addressSpace = limit;
       const support::ChildResult pool = run(*input, options);
       const support::ChildResult system = run(*input, options, TREE_TRAVERSAL_SYSTEM_ALLOC);
-      EXPECT_EQ(pool.status, system.status);
-      EXPECT_EQ(pool.out, system.out);
-      EXPECT_EQ(pool.err, system.err);
-      if (!ran && pool.err == kRuntimeCannotStart) {
+      if (!ran && (pool.err == kRuntimeCannotStart || system.err == kRuntimeCannotStart)) {
         continue;
       }
       ran = true;
+      EXPECT_EQ(pool.status, system.status);
+      EXPECT_EQ(pool.out, system.out);
+      EXPECT_EQ(pool.err, system.err);
       ASSERT_TRUE(WIFEXITED(pool.status))
           << "ended by signal " << WTERMSIG(pool.status) << ": " << pool.err;
       EXPECT_EQ(WEXITSTATUS(pool.status), 0);
