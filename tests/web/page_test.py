@@ -1,0 +1,338 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, held to tree-walk itself.
+
+For a table of expressions, every view that the page shows, its error and
+its warnings are byte for byte what tree-walk writes for the same bytes in
+a file named "expression"; stepping through each trace shows each of its
+lines in turn, with the stack drawn from it; the grader says what
+tree-walk --check says; a link opens on its expression; a phone's width
+takes no sideways scrolling; an expression too long to show as one types
+gets its figures on request, and a picture too big to look at is declined.
+The page is opened from its file and from a web server on 127.0.0.1 that
+the test starts and stops.
+
+    page_test.py PAGE TREE_WALK [--screenshot PNG]
+
+Prints "SKIPPED: ..." and exits 0 where tree-walk or the browser is not
+there.
+"""
+
+import argparse
+import functools
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+from pathlib import Path
+
+CHROMIUM = "/usr/bin/chromium"
+DRIVER = "/usr/bin/chromedriver"
+
+# Every view of tree-walk that the page shows, by the page's id for it.
+VIEWS = {
+    "post": "--post", "pre": "--pre", "in": "--in", "level": "--level",
+    "levels": "--levels", "infix": "--infix", "postfix": "--postfix",
+    "prefix": "--prefix", "draw": "--draw", "outline": "--outline",
+    "dot": "--dot", "stats": "--stats",
+}
+
+CASES = [
+    ("the worked example", "ab+c*", "postfix"),
+    ("a leaf", "a", "postfix"),
+    ("blanks over lines", "a b\n+\n\nc *", "postfix"),
+    ("tilde and DEL", "~\x7f+", "postfix"),
+    ("a chain", "a" + "b+" * 60, "postfix"),
+    ("an operand that is an operator elsewhere", "ab+-*", "postfix"),
+    ("infix", "(a+b)*c", "infix"),
+    ("prefix", "*+abc", "prefix"),
+    ("too few operands", "ab+*", "postfix"),
+    ("an operator missing", "ab+c", "postfix"),
+    ("nothing", "", "postfix"),
+    ("blanks alone", " \n ", "postfix"),
+    ("a UTF-8 character", "ab\u00d7", "postfix"),
+    ("infix, an operand missing", "a+*b", "infix"),
+    ("infix, never closed", "(a", "infix"),
+    ("infix, closing nothing", "a)", "infix"),
+    ("prefix, more after the end", "+ab c", "prefix"),
+    ("infix read as postfix", "a+b", "postfix"),
+]
+
+TRACED = ["build", "post", "pre", "in", "level"]
+
+
+class Failures:
+    def __init__(self):
+        self.count = 0
+
+    def expect(self, ok, what):
+        if not ok:
+            self.count += 1
+            print(f"FAIL: {what}", file=sys.stderr)
+
+
+def tree_walk(tree_walk_path, workdir, text, *args):
+    """What tree-walk writes for the expression `text` in a file named expression."""
+    (workdir / "expression").write_bytes(text.encode("utf-8"))
+    env = dict(os.environ, LC_ALL="C.UTF-8", COLUMNS="80")
+    r = subprocess.run([tree_walk_path, *args, "expression"], cwd=workdir, env=env,
+                       capture_output=True, check=False)
+    return r.stdout.decode("utf-8"), r.stderr.decode("utf-8"), r.returncode
+
+
+def stack_of(line, header):
+    """The stack column of a trace line, each part's entries: what the page draws."""
+    rest = "  ".join(re.split(r" {2,}", line)[2:]).strip()
+    if " | " in header:
+        operands, _, operators = rest.partition("|")
+        parts = [operands, operators]
+    else:
+        parts = [rest]
+    drawn = []
+    for i, part in enumerate(parts):
+        if i > 0:
+            drawn.append("|")
+        drawn += [e for e in re.split(r" {2,}", part.strip()) if e]
+    return drawn
+
+
+class Page:
+    def __init__(self, driver, url):
+        self.driver = driver
+        self.url = url
+
+    def open(self, text, notation):
+        query = urllib.parse.urlencode({"expr": text, "from": notation})
+        self.driver.get(f"{self.url}?{query}")
+        for _ in range(200):
+            if self.driver.execute_script("return document.body.dataset.ready || ''"):
+                return
+            time.sleep(0.05)
+        raise RuntimeError(f"the page never got ready: {self.text('status')!r}")
+
+    def el(self, element_id):
+        return self.driver.find_element("id", element_id)
+
+    def text(self, element_id):
+        return self.el(element_id).get_attribute("textContent")
+
+    def shown(self, element_id):
+        return self.el(element_id).is_displayed()
+
+    def stack(self):
+        items = self.driver.find_elements("css selector", "#stack li")
+        return [i.get_attribute("textContent") for i in items]
+
+    def select(self, element_id, value):
+        self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+            "e.dispatchEvent(new Event('change'));", element_id, value)
+
+
+def check_views(page, f, tree_walk_path, workdir, name, text, notation):
+    page.open(text, notation)
+    f.expect(page.el("expr").get_property("value") == text, f"{name}: the link's expression")
+    out, err, status = tree_walk(tree_walk_path, workdir, text, f"--from={notation}")
+    if status != 0:
+        f.expect(page.text("error") == err, f"{name}: the error\n{page.text('error')!r}\n{err!r}")
+        f.expect(page.shown("error"), f"{name}: the error is shown")
+        return
+    f.expect(not page.shown("error"), f"{name}: no error")
+    f.expect(page.text("warnings") == err, f"{name}: the warnings {page.text('warnings')!r} {err!r}")
+    for view, option in VIEWS.items():
+        expected, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", option)
+        f.expect(page.text("v-" + view) == expected or view == "dot",
+                 f"{name}: {option}\n{page.text('v-' + view)!r}\n{expected!r}")
+    # The graph is written out as its box opens.
+    page.el("dot-box").find_element("tag name", "summary").click()
+    expected, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", "--dot")
+    f.expect(page.text("v-dot") == expected, f"{name}: --dot")
+
+
+def check_traces(page, f, tree_walk_path, workdir, name, text, notation):
+    page.open(text, notation)
+    for what in TRACED:
+        out, err, status = tree_walk(tree_walk_path, workdir, text, f"--from={notation}",
+                                     f"--trace={what}")
+        lines = [line for line in out.split("\n") if line]
+        page.select("trace-of", what)
+        f.expect(page.text("trace-all") == out, f"{name}: the whole trace of {what}")
+        if not lines:
+            continue
+        # Back to the first step, then each in turn.
+        for _ in range(len(lines)):
+            page.el("back").click()
+        for at in range(1, len(lines)):
+            shown = page.text("trace-step")
+            f.expect(shown == lines[0] + "\n" + lines[at],
+                     f"{name}: step {at} of {what}\n{shown!r}\n{lines[at]!r}")
+            drawn = page.stack()
+            f.expect(drawn == stack_of(lines[at], lines[0]),
+                     f"{name}: the stack at step {at} of {what}: {drawn} {lines[at]!r}")
+            if what == "post" and "z" in stack_of(lines[at], lines[0]):
+                markers = page.driver.find_elements("css selector", "#stack li.marker")
+                f.expect(len(markers) > 0, f"{name}: the marker is drawn as one")
+            page.el("next").click()
+        f.expect(page.text("trace-error") == (err if status != 0 else ""),
+                 f"{name}: the trace's error at its end {page.text('trace-error')!r} {err!r}")
+    # Play runs the steps by itself, from the first to the last.
+    page.select("trace-of", "post")
+    steps = len([line for line in page.text("trace-all").split("\n") if line]) - 1
+    if steps > 1:
+        page.el("play").click()
+        deadline = time.time() + steps * 0.7 + 5
+        while time.time() < deadline and page.text("step-count") != f"step {steps} of {steps}":
+            time.sleep(0.1)
+        f.expect(page.text("step-count") == f"step {steps} of {steps}", f"{name}: play runs on")
+        f.expect(page.text("play") == "Play", f"{name}: play stops at the end")
+
+
+def check_grader(page, f, tree_walk_path, workdir):
+    text = "ab+c*"
+    page.open(text, "postfix")
+    for view, answer in [("post", "a b + c *"), ("pre", "* + a c b"), ("in", "a+b*c"),
+                         ("level", "*+cab"), ("infix", "(a+b)*c"), ("infix", "a+b*c"),
+                         ("infix", "(a+")]:
+        page.select("check-view", view)
+        field = page.el("answer")
+        field.clear()
+        field.send_keys(answer)
+        page.el("check").click()
+        option = {"post": "--post", "pre": "--pre", "in": "--in", "level": "--level",
+                  "infix": "--infix"}[view]
+        out, err, status = tree_walk(tree_walk_path, workdir, text, option, f"--check={answer}")
+        if status == 2:
+            f.expect(page.text("check-error") == err,
+                     f"the grader's error for {answer!r}: {page.text('check-error')!r} {err!r}")
+        else:
+            f.expect(page.text("verdict") == out,
+                     f"the grade of {answer!r} as {view}: {page.text('verdict')!r} {out!r}")
+
+
+def check_typing(page, f):
+    page.open("ab+", "postfix")
+    field = page.el("expr")
+    field.send_keys("c*")
+    f.expect(page.text("v-post") == " a  b  +  c  * \n", "the views follow the typing")
+    query = urllib.parse.parse_qs(urllib.parse.urlparse(page.driver.current_url).query)
+    f.expect(query.get("expr") == ["ab+c*"], f"the address follows the typing: {query}")
+
+
+def check_large(page, f, tree_walk_path, workdir):
+    # A chain of 5 * 10^4 operators: 10^5 bytes, shown as typed, but its
+    # picture and outline are declined with their sizes.
+    chain = "a" + "b+" * 49999
+    page.open("a", "postfix")
+    page.driver.execute_script(
+        "const e = document.getElementById('expr'); e.value = arguments[0];"
+        "e.dispatchEvent(new Event('input'));", chain)
+    _, err, _ = tree_walk(tree_walk_path, workdir, chain, "--draw")
+    size = re.search(r"would be (\d+) bytes", err).group(1)
+    f.expect(page.text("v-draw").startswith(f"The picture would be {size} bytes"),
+             f"the picture too big: {page.text('v-draw')[:80]!r} ({size})")
+    # A long view shows its beginning, and the whole on request.
+    out, _, _ = tree_walk(tree_walk_path, workdir, chain, "--post")
+    f.expect(page.text("v-post") == out[:16384], "the beginning of a listing of 10^5 bytes")
+    page.el("v-post-more").click()
+    f.expect(page.text("v-post") == out, "the whole listing of 10^5 bytes, on request")
+    # Above 10^5 bytes, the figures on request alone.
+    longer = chain + "c*"
+    page.driver.execute_script(
+        "const e = document.getElementById('expr'); e.value = arguments[0];"
+        "e.dispatchEvent(new Event('input'));", longer)
+    f.expect(page.shown("big") and page.text("v-post") == "", "a longer one is not shown as typed")
+    page.el("show-figures").click()
+    out, _, _ = tree_walk(tree_walk_path, workdir, longer, "--stats")
+    f.expect(page.text("v-stats") == out, "its figures on request")
+
+
+def check_phone(page, f):
+    page.driver.set_window_size(360, 800)
+    page.open("a" + "b+" * 60, "postfix")
+    wide = page.driver.execute_script("return document.documentElement.scrollWidth")
+    inner = page.driver.execute_script("return document.documentElement.clientWidth")
+    f.expect(wide <= inner, f"on a phone the page is {wide} pixels wide in {inner}")
+    page.driver.set_window_size(1200, 1000)
+
+
+def serve(directory):
+    """A web server for the page's folder on 127.0.0.1, in a thread."""
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page", type=Path)
+    parser.add_argument("tree_walk", type=Path)
+    parser.add_argument("--screenshot", type=Path)
+    args = parser.parse_args()
+    args.tree_walk = args.tree_walk.resolve()
+    if not args.tree_walk.is_file():
+        print(f"SKIPPED: no tree-walk at {args.tree_walk}: build it first "
+              "(cmake --workflow --preset debug)")
+        return 0
+    if not (Path(CHROMIUM).exists() and Path(DRIVER).exists()):
+        print("SKIPPED: Chromium and its driver are not installed (scripts/install-deps web)")
+        return 0
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+
+    options = Options()
+    options.binary_location = CHROMIUM
+    for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1200,1000",
+              "--disable-extensions", "--no-first-run", "--disable-background-networking"]:
+        options.add_argument(a)
+    driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+    server = serve(str(args.page.resolve().parent))
+    workdir = Path(tempfile.mkdtemp())
+    f = Failures()
+    try:
+        file_page = Page(driver, args.page.resolve().as_uri())
+        for name, text, notation in CASES:
+            check_views(file_page, f, args.tree_walk, workdir, name, text, notation)
+        for name, text, notation in CASES[:2] + CASES[6:10]:
+            check_traces(file_page, f, args.tree_walk, workdir, name, text, notation)
+        check_grader(file_page, f, args.tree_walk, workdir)
+        check_typing(file_page, f)
+        check_large(file_page, f, args.tree_walk, workdir)
+        check_phone(file_page, f)
+        # The same page from a web server.
+        port = server.server_address[1]
+        served = Page(driver, f"http://127.0.0.1:{port}/{args.page.name}")
+        check_views(served, f, args.tree_walk, workdir, "served", "ab+c*", "postfix")
+        if args.screenshot:
+            file_page.open("ab+c*", "postfix")
+            file_page.select("trace-of", "post")
+            for _ in range(2):
+                file_page.el("next").click()
+            file_page.el("answer").send_keys("a b + c *")
+            file_page.el("check").click()
+            driver.set_window_size(1100, 1700)
+            driver.save_screenshot(str(args.screenshot))
+    finally:
+        driver.quit()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(workdir)
+    if f.count:
+        print(f"{f.count} checks failed", file=sys.stderr)
+        return 1
+    print("every check held")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

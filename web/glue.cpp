@@ -1,0 +1,221 @@
+// The page's requests, mapped onto the library: each takes the expression
+// as the page holds it, whole, and gives back what tree-walk would write
+// for it, view by view, as JavaScript objects. The page names the
+// expression "expression" in its messages, as tree-walk names a file.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "tree-traversal/diagnosis.h"
+#include "tree-traversal/errors.h"
+#include "tree-traversal/figures.h"
+#include "tree-traversal/grader.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/trace.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
+
+using emscripten::val;
+
+namespace {
+
+const char* const kProgram = "tree-walk";
+const char* const kName = "expression";
+
+// The width that tree-walk's excerpts and traces fit at a terminal of 80
+// columns, where the page's tests run it.
+constexpr std::size_t kWidth = 80;
+
+// The most of a picture or an outline that the page shows: more would be
+// no picture to look at on a screen, and slow to lay out.
+constexpr std::uint64_t kMostShown = std::uint64_t{1} << 20;
+
+Notation notationOf(const std::string& name) {
+  return name == "infix"    ? Notation::kInfix
+         : name == "prefix" ? Notation::kPrefix
+                            : Notation::kPostfix;
+}
+
+std::string shown(View view, const node* t) {
+  std::ostringstream out;
+  view(t, out);
+  return out.str();
+}
+
+// What tree-walk writes on standard error for an expression that cannot be
+// read: the message, the line with its caret, and the notes.
+std::string errorOf(const ExpressionError& e, const std::string& text, Notation from) {
+  return writtenAs(diagnose(e, wholeSource(kName, text, e), from, kWidth), kProgram);
+}
+
+// Its warnings, as tree-walk writes them.
+std::string warningsOf(const std::string& text) {
+  std::string written;
+  for (const Warning& w : warningsAbout(text)) {
+    written += std::string(kProgram) + ": " + kName + ":" + std::to_string(w.line) + ":" +
+               std::to_string(w.column) + ": warning: " + w.message + "\n";
+  }
+  return written;
+}
+
+// A picture or an outline too big to show: what the page says in its place.
+std::string tooBig(const char* what, std::uint64_t bytes) {
+  char size[64];
+  std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return std::string("The ") + what + " would be " + std::to_string(bytes) + " bytes (" + size +
+         "), too big to show here: the listings, the graph and the figures show the whole tree.";
+}
+
+// Every view of the expression but the graph, or the error that it holds.
+val show(const std::string& text, const std::string& from) {
+  val result = val::object();
+  const Notation notation = notationOf(from);
+  std::istringstream in(text);
+  try {
+    const Tree tree(buildTree(in, notation));
+    const node* const t = tree.get();
+    val views = val::object();
+    views.set("post", shown(traversePostorder, t));
+    views.set("pre", shown(traversePreorder, t));
+    views.set("in", shown(traverseInorder, t));
+    views.set("level", shown(traverseLevelorder, t));
+    views.set("levels", shown(writeLevels, t));
+    views.set("infix", shown(writeInfix, t));
+    views.set("postfix", shown(writePostfix, t));
+    views.set("prefix", shown(writePrefix, t));
+    views.set("stats", shown(writeStats, t));
+    const std::uint64_t picture = pictureSize(t, 0);
+    views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
+    views.set("drawTooBig", picture <= kMostShown ? std::string() : tooBig("picture", picture));
+    const std::uint64_t outline = outlineSize(t, 0);
+    views.set("outline", outline <= kMostShown ? val(shown(writeOutline, t)) : val::null());
+    views.set("outlineTooBig", outline <= kMostShown ? std::string() : tooBig("outline", outline));
+    result.set("views", views);
+    result.set("warnings", warningsOf(text));
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  return result;
+}
+
+// The Graphviz graph alone, the largest of the views, written where the
+// page's reader opens it.
+val graph(const std::string& text, const std::string& from) {
+  val result = val::object();
+  const Notation notation = notationOf(from);
+  std::istringstream in(text);
+  try {
+    const Tree tree(buildTree(in, notation));
+    result.set("dot", shown(writeDot, tree.get()));
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  return result;
+}
+
+// The figures alone, for an expression too long to show as one types.
+val figures(const std::string& text, const std::string& from) {
+  val result = val::object();
+  const Notation notation = notationOf(from);
+  std::istringstream in(text);
+  try {
+    const Tree tree(buildTree(in, notation));
+    result.set("stats", shown(writeStats, tree.get()));
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  return result;
+}
+
+// The trace of the reading ("build") or of a walk ("post", "pre", "in",
+// "level"), as tree-walk --trace=WHAT writes it, and the error where the
+// expression cannot be read.
+val trace(const std::string& text, const std::string& from, const std::string& what) {
+  val result = val::object();
+  const Notation notation = notationOf(from);
+  std::istringstream in(text);
+  std::ostringstream out;
+  try {
+    if (what == "build") {
+      const Tree tree(buildTreeTraced(in, notation, out, kWidth));
+    } else {
+      const Tree tree(buildTree(in, notation));
+      const Walk walk = what == "pre"     ? Walk::kPreorder
+                        : what == "in"    ? Walk::kInorder
+                        : what == "level" ? Walk::kLevelorder
+                                          : Walk::kPostorder;
+      traceWalk(tree.get(), walk, out, kWidth);
+    }
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  result.set("lines", out.str());
+  return result;
+}
+
+// An answer graded as tree-walk --check grades it, for the view "post",
+// "pre", "in", "level" or "infix".
+val check(const std::string& text,
+          const std::string& from,
+          const std::string& view,
+          const std::string& answer) {
+  val result = val::object();
+  const Notation notation = notationOf(from);
+  std::istringstream in(text);
+  try {
+    const Tree tree(buildTree(in, notation));
+    const Answering answering = view == "pre"     ? Answering::kPreorder
+                                : view == "in"    ? Answering::kInorder
+                                : view == "level" ? Answering::kLevelorder
+                                : view == "infix" ? Answering::kInfix
+                                                  : Answering::kPostorder;
+    try {
+      const Grade g = grade(tree.get(), answering, answer);
+      result.set("right", g.right);
+      result.set("says", g.says + "\n");
+    } catch (const ExpressionError& e) {
+      // An answer is infix whatever it reads as: no note on notations, as
+      // tree-walk gives none.
+      ErrorSource source = wholeSource("--check", answer, e);
+      source.whole = false;
+      result.set("error", writtenAs(diagnose(e, source, Notation::kInfix, kWidth), kProgram));
+    }
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  return result;
+}
+
+// The outline in the box-drawing characters, as tree-walk draws it in a
+// UTF-8 locale: the page is UTF-8.
+const bool g_utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tree_walk) {
+  emscripten::function("show", &show);
+  emscripten::function("figures", &figures);
+  emscripten::function("graph", &graph);
+  emscripten::function("trace", &trace);
+  emscripten::function("check", &check);
+  emscripten::function(
+      "utf8", +[] { return g_utf8; });
+}
