@@ -30,7 +30,9 @@ long g_refused = 0;     // and how many did
 
 }  // namespace
 
-// The C library's mmap, but for the refusals.
+// The C library's mmap, but for the refusals. The library names its
+// parameters with names reserved to it.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" void* mmap(void* at, std::size_t size, int prot, int flags, int fd, off_t offset) {
   if (g_refuse) {
     ++g_refused;

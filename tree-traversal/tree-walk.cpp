@@ -310,10 +310,10 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
         if (!parseTrace(optarg, settings)) {
           return usageError();
         }
-        if (!settings.tracedWalks.empty()) {
+        // The walks' traces are a view of their own; the reading's alone,
+        // asked for before any view, is the trace with no listing.
+        if (!settings.tracedWalks.empty() || settings.views.empty()) {
           settings.views.push_back(&kTraceView);
-        } else if (settings.views.empty()) {
-          settings.views.push_back(&kTraceView);  // the trace alone: no listing
         }
         break;
       case kDepth: {

@@ -425,7 +425,7 @@ void writeDot(const node* t, std::ostream& out, std::size_t levels) {
       // One plain node for the subtrees cut off, on a dashed edge.
       const std::string cut = "n" + std::to_string(next++);
       o.put("  " + cut + " [label=\"...\", shape=plaintext];\n");
-      o.put(name + " -> " + cut + " [style=dashed];\n");
+      o.put(std::string(name).append(" -> ").append(cut).append(" [style=dashed];\n"));
       continue;
     }
     DotStep children[2]{};
