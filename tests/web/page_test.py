@@ -249,6 +249,13 @@ def check_large(page, f, tree_walk_path, workdir):
     page.el("show-figures").click()
     out, _, _ = tree_walk(tree_walk_path, workdir, longer, "--stats")
     f.expect(page.text("v-stats") == out, "its figures on request")
+    # Above 10^6 bytes, not even those.
+    longest = "a" + "b+" * 500000
+    page.driver.execute_script(
+        "const e = document.getElementById('expr'); e.value = arguments[0];"
+        "e.dispatchEvent(new Event('input'));", longest)
+    f.expect(not page.shown("show-figures") and "tree-walk --stats" in page.text("big-says"),
+             f"one above 10^6 bytes is not read: {page.text('big-says')!r}")
 
 
 def check_phone(page, f):
