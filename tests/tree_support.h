@@ -22,6 +22,7 @@ namespace support {
 class BytesBuffer : public std::streambuf {
  public:
   explicit BytesBuffer(const std::string& bytes);
+  explicit BytesBuffer(std::string&& bytes) = delete;  // would not outlive it
 };
 
 // An input stream over the given bytes, read in place; they must outlive it.
@@ -29,6 +30,7 @@ class BytesBuffer : public std::streambuf {
 class BytesIn : public std::istream {
  public:
   explicit BytesIn(const std::string& bytes);
+  explicit BytesIn(std::string&& bytes) = delete;  // would not outlive it
 
  private:
   BytesBuffer bytes_;
@@ -39,6 +41,7 @@ class BytesIn : public std::istream {
 class StdinFrom {
  public:
   explicit StdinFrom(const std::string& bytes);
+  explicit StdinFrom(std::string&& bytes) = delete;  // would not outlive it
   ~StdinFrom();
   StdinFrom(const StdinFrom&) = delete;
   StdinFrom& operator=(const StdinFrom&) = delete;

@@ -42,7 +42,8 @@ TEST(Listing, OfASumIsTenBytes) {
 TEST(Listing, OnStandardStreams) {
   node* root = nullptr;
   {
-    const support::StdinFrom in("ab+c*\n");
+    const std::string bytes = "ab+c*\n";
+    const support::StdinFrom in(bytes);
     root = buildTree();
   }
   const Tree tree(root);
