@@ -121,6 +121,16 @@ class Page:
     def text(self, element_id):
         return self.el(element_id).get_attribute("textContent")
 
+    def text_once_written(self, element_id, seconds=5):
+        """The element's text once it has any, or "" after `seconds`: for a
+        view that an event written later in the page's own time fills."""
+        deadline = time.time() + seconds
+        while True:
+            text = self.text(element_id)
+            if text or time.time() >= deadline:
+                return text
+            time.sleep(0.02)
+
     def shown(self, element_id):
         return self.el(element_id).is_displayed()
 
@@ -148,10 +158,12 @@ def check_views(page, f, tree_walk_path, workdir, name, text, notation):
         expected, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", option)
         f.expect(page.text("v-" + view) == expected or view == "dot",
                  f"{name}: {option}\n{page.text('v-' + view)!r}\n{expected!r}")
-    # The graph is written out as its box opens.
+    # The graph is written out as its box opens, by the box's toggle event,
+    # which comes after the click.
+    f.expect(page.text("v-dot") == "", f"{name}: no graph before its box opens")
     page.el("dot-box").find_element("tag name", "summary").click()
     expected, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", "--dot")
-    f.expect(page.text("v-dot") == expected, f"{name}: --dot")
+    f.expect(page.text_once_written("v-dot") == expected, f"{name}: --dot")
 
 
 def check_traces(page, f, tree_walk_path, workdir, name, text, notation):
