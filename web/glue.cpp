@@ -74,13 +74,33 @@ std::string tooBig(const char* what, std::uint64_t bytes) {
          "), too big to show here: the listings, the graph and the figures show the whole tree.";
 }
 
+// The tree of the expression.
+Tree treeOf(const std::string& text, Notation notation) {
+  std::istringstream in(text);
+  return Tree(buildTree(in, notation));
+}
+
+// A request's answer: what answer(result) puts into it, or, where the
+// expression cannot be read or memory runs out, the error as tree-walk
+// writes it.
+template <class Answer>
+val answered(const std::string& text, Notation notation, Answer answer) {
+  val result = val::object();
+  try {
+    answer(result);
+  } catch (const ExpressionError& e) {
+    result.set("error", errorOf(e, text, notation));
+  } catch (const std::bad_alloc&) {
+    result.set("error", std::string(kProgram) + ": out of memory\n");
+  }
+  return result;
+}
+
 // Every view of the expression but the graph, or the error that it holds.
 val show(const std::string& text, const std::string& from) {
-  val result = val::object();
   const Notation notation = notationOf(from);
-  std::istringstream in(text);
-  try {
-    const Tree tree(buildTree(in, notation));
+  return answered(text, notation, [&](val& result) {
+    const Tree tree = treeOf(text, notation);
     const node* const t = tree.get();
     val views = val::object();
     views.set("post", shown(traversePostorder, t));
@@ -100,71 +120,44 @@ val show(const std::string& text, const std::string& from) {
     views.set("outlineTooBig", outline <= kMostShown ? std::string() : tooBig("outline", outline));
     result.set("views", views);
     result.set("warnings", warningsOf(text));
-  } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
-  } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
-  }
-  return result;
+  });
 }
 
 // The Graphviz graph alone, the largest of the views, written where the
 // page's reader opens it.
 val graph(const std::string& text, const std::string& from) {
-  val result = val::object();
   const Notation notation = notationOf(from);
-  std::istringstream in(text);
-  try {
-    const Tree tree(buildTree(in, notation));
-    result.set("dot", shown(writeDot, tree.get()));
-  } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
-  } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
-  }
-  return result;
+  return answered(text, notation, [&](val& result) {
+    result.set("dot", shown(writeDot, treeOf(text, notation).get()));
+  });
 }
 
 // The figures alone, for an expression too long to show as one types.
 val figures(const std::string& text, const std::string& from) {
-  val result = val::object();
   const Notation notation = notationOf(from);
-  std::istringstream in(text);
-  try {
-    const Tree tree(buildTree(in, notation));
-    result.set("stats", shown(writeStats, tree.get()));
-  } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
-  } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
-  }
-  return result;
+  return answered(text, notation, [&](val& result) {
+    result.set("stats", shown(writeStats, treeOf(text, notation).get()));
+  });
 }
 
 // The trace of the reading ("build") or of a walk ("post", "pre", "in",
 // "level"), as tree-walk --trace=WHAT writes it, and the error where the
-// expression cannot be read.
+// expression cannot be read: the lines written before it stand.
 val trace(const std::string& text, const std::string& from, const std::string& what) {
-  val result = val::object();
   const Notation notation = notationOf(from);
-  std::istringstream in(text);
   std::ostringstream out;
-  try {
+  val result = answered(text, notation, [&](val& /*result*/) {
     if (what == "build") {
+      std::istringstream in(text);
       const Tree tree(buildTreeTraced(in, notation, out, kWidth));
     } else {
-      const Tree tree(buildTree(in, notation));
       const Walk walk = what == "pre"     ? Walk::kPreorder
                         : what == "in"    ? Walk::kInorder
                         : what == "level" ? Walk::kLevelorder
                                           : Walk::kPostorder;
-      traceWalk(tree.get(), walk, out, kWidth);
+      traceWalk(treeOf(text, notation).get(), walk, out, kWidth);
     }
-  } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
-  } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
-  }
+  });
   result.set("lines", out.str());
   return result;
 }
@@ -175,11 +168,9 @@ val check(const std::string& text,
           const std::string& from,
           const std::string& view,
           const std::string& answer) {
-  val result = val::object();
   const Notation notation = notationOf(from);
-  std::istringstream in(text);
-  try {
-    const Tree tree(buildTree(in, notation));
+  return answered(text, notation, [&](val& result) {
+    const Tree tree = treeOf(text, notation);
     const Answering answering = view == "pre"     ? Answering::kPreorder
                                 : view == "in"    ? Answering::kInorder
                                 : view == "level" ? Answering::kLevelorder
@@ -196,12 +187,7 @@ val check(const std::string& text,
       source.whole = false;
       result.set("error", writtenAs(diagnose(e, source, Notation::kInfix, kWidth), kProgram));
     }
-  } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
-  } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
-  }
-  return result;
+  });
 }
 
 // The outline in the box-drawing characters, as tree-walk draws it in a
