@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "tree-traversal/tree-traversal.h"
@@ -40,6 +41,13 @@ Discarded::Sink::int_type Discarded::Sink::overflow(int_type c) {
 }
 
 Discarded::Discarded() : std::ostream(nullptr) { rdbuf(&sink_); }
+
+void ThrowingBuffer::fail() const {
+  if (err_ != 0) {
+    throw std::ios_base::failure("failed", std::error_code(err_, std::system_category()));
+  }
+  throw std::logic_error("the buffer's own");
+}
 
 FailingOutput::FailingOutput(std::size_t budget, Fails fails, Errno err)
     : budget_(budget), fails_(fails), errno_(err) {

@@ -72,6 +72,23 @@ class Discarded : public std::ostream {
   Sink sink_;
 };
 
+// A buffer that throws from its first read and its first write: a stream
+// failure with the system error `err`, as a file's buffer may throw, or,
+// where `err` is 0, anything else (std::logic_error "the buffer's own").
+class ThrowingBuffer : public std::streambuf {
+ public:
+  explicit ThrowingBuffer(int err) : err_(err) {}
+
+ protected:
+  int_type underflow() override { fail(); }
+  int_type overflow(int_type /*c*/) override { fail(); }
+
+ private:
+  [[noreturn]] void fail() const;
+
+  int err_;
+};
+
 // An unbuffered output that takes the first `budget` bytes and fails every
 // write after them as a full device does (errno ENOSPC); one that takes
 // every byte can fail the flush instead (errno EIO). Quietly, it fails the

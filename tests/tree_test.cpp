@@ -341,30 +341,12 @@ TEST_F(Read, RefusesAFailedStdio) {
   std::fclose(file);
 }
 
-// A buffer that throws from its first read: a stream failure with a system
-// error, as a file's buffer may throw, or anything else.
-class ThrowingBuffer : public std::streambuf {
- public:
-  explicit ThrowingBuffer(int err) : err_(err) {}
-
- protected:
-  int_type underflow() override {
-    if (err_ != 0) {
-      throw std::ios_base::failure("failed", std::error_code(err_, std::system_category()));
-    }
-    throw std::logic_error("the buffer's own");
-  }
-
- private:
-  int err_;
-};
-
 // With a system error, the failure is the stream's, with its reason;
 // anything else goes on unchanged. The stream is left bad either way.
 TEST_F(Read, TakesABuffersThrow) {
   for (const int err : {EISDIR, 0}) {
     SCOPED_TRACE(err == 0 ? "anything else" : "a system error");
-    ThrowingBuffer buffer(err);
+    support::ThrowingBuffer buffer(err);
     std::istream in(&buffer);
     std::string error;
     try {

@@ -219,28 +219,10 @@ TEST_P(Writer, KeepsErrno) {
   EXPECT_EQ(errno, ERANGE);
 }
 
-// A buffer that throws from its first write: a stream failure with a system
-// error, as a file's buffer may throw, or anything else.
-class ThrowingBuffer : public std::streambuf {
- public:
-  explicit ThrowingBuffer(int err) : err_(err) {}
-
- protected:
-  int_type overflow(int_type /*c*/) override {
-    if (err_ != 0) {
-      throw std::ios_base::failure("failed", std::error_code(err_, std::system_category()));
-    }
-    throw std::logic_error("the buffer's own");
-  }
-
- private:
-  int err_;
-};
-
 TEST_P(Writer, TakesABuffersThrow) {
   for (const int err : {ENOSPC, 0}) {
     SCOPED_TRACE(err == 0 ? "anything else" : "a system error");
-    ThrowingBuffer buffer(err);
+    support::ThrowingBuffer buffer(err);
     std::ostream out(&buffer);
     std::string error;
     try {
