@@ -185,6 +185,19 @@ def plot(rows, png):
 WALK_VIEWS = ["--pre", "--in", "--level", "--infix"]
 
 
+def ratio_row(shape, size, view, s, base_s, kb, base_kb, note=""):
+    """A row of tree_walk.csv: a command's median time and peak memory
+    against those of the one it is held to, printed as it is made."""
+    row = {"shape": shape, "bytes": size, "view": view,
+           "tree_walk_s": round(s, 4), "program_s": round(base_s, 4),
+           "time_ratio": round(s / base_s, 3), "tree_walk_mb": round(kb / 1024, 1),
+           "program_mb": round(base_kb / 1024, 1), "memory_ratio": round(kb / base_kb, 3)}
+    print(f"{shape:<9} {view:<8} {s:>11.3f} {base_s:>9.3f} {row['time_ratio']:>10.3f} "
+          f"{row['tree_walk_mb']:>12.1f} {row['program_mb']:>10.1f} "
+          f"{row['memory_ratio']:>12.3f}{note}", flush=True)
+    return row
+
+
 def reader_rows(walk, shape, path, runs, tmp):
     """The same tree read in infix and in prefix, each listed in postorder,
     against tree-walk --post reading it in postfix: time and peak memory,
@@ -205,17 +218,10 @@ def reader_rows(walk, shape, path, runs, tmp):
     postfix_kb = peak_kb(postfix, path)
     rows = []
     for (command, form), s in zip(readers, seconds[1:]):
-        kb = peak_kb(command, form)
         view = " ".join(map(str, command[1:]))
-        row = {"shape": shape, "bytes": form.stat().st_size, "view": view,
-               "tree_walk_s": round(s, 4), "program_s": round(seconds[0], 4),
-               "time_ratio": round(s / seconds[0], 3), "tree_walk_mb": round(kb / 1024, 1),
-               "program_mb": round(postfix_kb / 1024, 1),
-               "memory_ratio": round(kb / postfix_kb, 3)}
-        rows.append(row)
-        print(f"{shape:<9} {view:<24} {s:>8.3f} {seconds[0]:>8.3f} {row['time_ratio']:>7.3f} "
-              f"{row['tree_walk_mb']:>8.1f} {row['program_mb']:>8.1f} "
-              f"{row['memory_ratio']:>7.3f}  (against tree-walk --post)", flush=True)
+        rows.append(ratio_row(shape, form.stat().st_size, view, s, seconds[0],
+                              peak_kb(command, form), postfix_kb,
+                              "  (against tree-walk --post)"))
         form.unlink()
     return rows
 
@@ -244,17 +250,8 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             program_kb = peak_kb(program, path)
             rows += reader_rows(walk, shape, path, runs, Path(tmp))
             for view, command, walk_s in zip(WALK_VIEWS, commands, seconds[1:]):
-                walk_kb = peak_kb(command, path)
-                row = {"shape": shape, "bytes": path.stat().st_size, "view": view,
-                       "tree_walk_s": round(walk_s, 4), "program_s": round(seconds[0], 4),
-                       "time_ratio": round(walk_s / seconds[0], 3),
-                       "tree_walk_mb": round(walk_kb / 1024, 1),
-                       "program_mb": round(program_kb / 1024, 1),
-                       "memory_ratio": round(walk_kb / program_kb, 3)}
-                rows.append(row)
-                print(f"{shape:<9} {view:<8} {walk_s:>11.3f} {seconds[0]:>9.3f} "
-                      f"{row['time_ratio']:>10.3f} {row['tree_walk_mb']:>12.1f} "
-                      f"{row['program_mb']:>10.1f} {row['memory_ratio']:>12.3f}", flush=True)
+                rows.append(ratio_row(shape, path.stat().st_size, view, walk_s, seconds[0],
+                                      peak_kb(command, path), program_kb))
             path.unlink()
         small = Path(tmp) / "random-1000"
         with open(small, "wb") as f:
