@@ -41,15 +41,18 @@ install(FILES doc/debian/copyright ${tree_traversal_changelog}
 install(FILES doc/debian/copyright ${tree_traversal_changelog}
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tree-traversal-dev COMPONENT dev)
 
-install(TARGETS expression_tree traversal EXPORT tree-traversal-targets
+install(TARGETS tree_traversal_tree tree_traversal EXPORT tree-traversal-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-foreach(library expression_tree traversal)
-  get_target_property(headers ${library} TREE_TRAVERSAL_HEADERS)
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tree-traversal COMPONENT dev)
-endforeach()
+# The public headers are the folder tree-traversal/, and the configured
+# version beside them.
+install(DIRECTORY tree-traversal/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tree-traversal
+  COMPONENT dev FILES_MATCHING PATTERN "*.h")
+install(FILES ${tree_traversal_generated}/tree-traversal/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tree-traversal COMPONENT dev)
 
 # find_package(tree-traversal CONFIG) gives tree-traversal::traversal and
-# tree-traversal::expression_tree.
+# tree-traversal::tree, and tree-traversal::expression_tree, the name that
+# 1.x gave the tree's library.
 set(tree_traversal_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tree-traversal)
 install(EXPORT tree-traversal-targets NAMESPACE tree-traversal::
   DESTINATION ${tree_traversal_cmake_dir} COMPONENT dev)

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tree-traversal/expression_input.h"
-#include "tree-traversal/fd_buffers.h"
+#include "programs/fd_buffers.h"
+#include "tree-walk/expression_input.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tree-traversal/heap.h"
+#include "programs/heap.h"
 
 namespace {
 

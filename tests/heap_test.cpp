@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tree-traversal/heap.h"
+#include "programs/heap.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -44,6 +44,7 @@ function(files_of libdir program dev)
     include/tree-traversal/trace.h
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h
+    include/tree-traversal/version.h
     include/tree-traversal/views.h
     share/doc/tree-traversal-dev/changelog.gz
     share/doc/tree-traversal-dev/copyright

@@ -27,8 +27,8 @@ if(MODE STREQUAL "cmake")
     run(${CMAKE_COMMAND} --build "${build}")
     expect_output(${example} "${build}/${${example}_program}")
   endforeach()
-  # The package is this version, and takes requests for any 1.x.
-  foreach(request_found IN ITEMS "1.0;yes" "1.0.0;yes" "1;yes" "0.9;no" "2.0;no")
+  # The package is this version, and takes requests for any 2.x.
+  foreach(request_found IN ITEMS "2.0;yes" "2.0.0;yes" "2;yes" "1.0;no" "3.0;no")
     list(GET request_found 0 request)
     list(GET request_found 1 expected)
     set(project "${SCRATCH}/version-${request}")

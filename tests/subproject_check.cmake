@@ -34,6 +34,8 @@ endif()
 foreach(unwanted tree-traversal tree-walk stack_test tree_test program_test CPackConfig.cmake
     CTestTestfile.cmake)
   file(GLOB_RECURSE found "${build}/${unwanted}" "${build}/*/${unwanted}")
+  # The link by which the build sees the public headers as tree-traversal/.
+  list(FILTER found EXCLUDE REGEX "/include/tree-traversal$")
   if(found)
     message(FATAL_ERROR "taken in as a part, the project made [${found}]")
   endif()

@@ -525,7 +525,7 @@ std::vector<WalkCase> cases() {
        "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
        2},
       // The command line.
-      {"Version", {"--version"}, "", "tree-walk 1.0.0\n", "", 0},
+      {"Version", {"--version"}, "", "tree-walk 2.0.0\n", "", 0},
       {"VersionToFullDevice", {"--version"}, "", "", kWriteError, 1, {}, {}, kFullDevice},
       {"UnknownOption",
        {"--bogus"},

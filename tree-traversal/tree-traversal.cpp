@@ -1,33 +1,14 @@
-// The walks, the notations written from them (writePostfix, writePrefix), and
-// the program's main. The libraries compile this file without main
-// (TREE_TRAVERSAL_NO_MAIN), the program with main alone (TREE_TRAVERSAL_MAIN_ONLY),
-// linking the walks from the library.
-#if defined(TREE_TRAVERSAL_NO_MAIN) && defined(TREE_TRAVERSAL_MAIN_ONLY)
-#error "TREE_TRAVERSAL_NO_MAIN and TREE_TRAVERSAL_MAIN_ONLY together leave nothing to compile"
-#endif
+// The node writer, the four walks and the program's main. The library
+// compiles the file as it is; the program compiles it with its main
+// (TREE_TRAVERSAL_MAIN), over the tree's library alone.
 #include "tree-traversal/tree-traversal.h"
 
-#include <exception>
-#include <ios>
 #include <iostream>
-
-#include "tree-traversal/tree.h"
-
-#ifndef TREE_TRAVERSAL_NO_MAIN
-#include <unistd.h>
-
-#include <streambuf>
-
-#include "tree-traversal/fd_buffers.h"
-#endif
-
-#ifndef TREE_TRAVERSAL_MAIN_ONLY
-
 #include <ostream>
 
-#include "tree-traversal/output.h"
-#include "tree-traversal/views.h"
-#include "tree-traversal/walks.h"
+#include "lib/output.h"
+#include "lib/walks.h"
+#include "tree-traversal/tree.h"
 
 using tree_traversal::isEmpty;
 using tree_traversal::Output;
@@ -52,16 +33,6 @@ void list(const node* t, std::ostream& out, Walk walk) {
   Unwatched nobody;
   walk(
       t, [&o](const node* x) { o.framed(x); }, nobody);
-  o.endLine();
-}
-
-// A notation: every node's byte as it is, then the line end.
-template <class Walk>
-void write(const node* t, std::ostream& out, Walk walk) {
-  Output o(out);
-  Unwatched nobody;
-  walk(
-      t, [&o](const node* x) { o.put(x->info); }, nobody);
   o.endLine();
 }
 
@@ -91,15 +62,16 @@ void traverseInorder(const node* t, std::ostream& out) { list(t, out, kInorder);
 void traverseInorder(const node* t) { traverseInorder(t, std::cout); }
 
 void traverseLevelorder(const node* t, std::ostream& out) { list(t, out, kLevelorder); }
-
-void writePostfix(const node* t, std::ostream& out) { write(t, out, kPostorder); }
-void writePrefix(const node* t, std::ostream& out) { write(t, out, kPreorder); }
-
 void traverseLevelorder(const node* t) { traverseLevelorder(t, std::cout); }
 
-#endif  // TREE_TRAVERSAL_MAIN_ONLY
+#ifdef TREE_TRAVERSAL_MAIN
+#include <unistd.h>
 
-#ifndef TREE_TRAVERSAL_NO_MAIN
+#include <exception>
+#include <streambuf>
+
+#include "programs/fd_buffers.h"
+
 int main(int /*argc*/, char** /*argv*/) {
   // Standard input and output go through buffers of the program's own, in
   // static storage: setting them up allocates nothing, so that no limit on
@@ -123,4 +95,4 @@ int main(int /*argc*/, char** /*argv*/) {
   std::cin.rdbuf(savedIn);
   return 0;
 }
-#endif
+#endif  // TREE_TRAVERSAL_MAIN

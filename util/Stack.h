@@ -3,6 +3,7 @@
 
 // Stack: the linked last-in-first-out container that every walk and
 // builder works on.
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -66,6 +67,12 @@ class Stack {
     node* next;
   };
 
+ public:
+  // The size of the block that each push allocates, for an allocator that
+  // keeps blocks of that size apart.
+  static constexpr std::size_t cellSize = sizeof(node);
+
+ private:
   node* head;
   node* z;
 };

@@ -28,17 +28,18 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/output.h"
+#include "programs/fd_buffers.h"
 #include "tree-traversal/diagnosis.h"
-#include "tree-traversal/expression_input.h"
-#include "tree-traversal/fd_buffers.h"
 #include "tree-traversal/figures.h"
 #include "tree-traversal/grader.h"
-#include "tree-traversal/output.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/version.h"
 #include "tree-traversal/views.h"
+#include "tree-walk/expression_input.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
       case kHelp:
         return writeText(kUsageText);
       case kVersion:
-        return writeText("tree-walk " TREE_TRAVERSAL_VERSION "\n");
+        return writeText((std::string(kName) + " " + tree_traversal::kVersion + "\n").c_str());
       case 'e':
         settings.expressions.emplace_back(optarg);
         break;

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "tree-traversal/output.h"
-#include "tree-traversal/walks.h"
+#include "lib/output.h"
+#include "lib/walks.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 

@@ -1,4 +1,4 @@
-// The views of a tree besides the walks: the infix form, the picture, the
+// The views of a tree besides the listings: the notations, the picture, the
 // outline and the Graphviz graph.
 #include "tree-traversal/views.h"
 
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tree-traversal/infix_form.h"
-#include "tree-traversal/output.h"
+#include "lib/infix_form.h"
+#include "lib/output.h"
+#include "lib/walks.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 
@@ -26,6 +27,33 @@ namespace {
 char shown(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
 
 }  // namespace
+
+namespace {
+
+// A notation: every node's byte as it is, in the walk's order, then the
+// line end.
+template <class Walk>
+void writeNotation(const node* t, std::ostream& out, Walk walk) {
+  Output o(out);
+  tree_traversal::Unwatched nobody;
+  walk(
+      t, [&o](const node* x) { o.put(x->info); }, nobody);
+  o.endLine();
+}
+
+}  // namespace
+
+void writePostfix(const node* t, std::ostream& out) {
+  writeNotation(t, out, [](const node* root, auto visit, tree_traversal::Unwatched w) {
+    tree_traversal::postorderWalk(root, visit, w);
+  });
+}
+
+void writePrefix(const node* t, std::ostream& out) {
+  writeNotation(t, out, [](const node* root, auto visit, tree_traversal::Unwatched w) {
+    tree_traversal::preorderWalk(root, visit, w);
+  });
+}
 
 void writeInfix(const node* t, std::ostream& out) {
   Output o(out);

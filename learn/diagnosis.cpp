@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tree-traversal/abridged.h"
+#include "lib/abridged.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"

@@ -5,8 +5,8 @@
 #include <istream>
 #include <string>
 
-#include "tree-traversal/read_watch.h"
-#include "tree-traversal/reader_input.h"
+#include "lib/read_watch.h"
+#include "lib/reader_input.h"
 #include "util/Stack.h"
 
 namespace {

@@ -19,8 +19,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "tree-traversal/pool_alignment.h"
-
 namespace tree_traversal {
 
 // What is known of the line that holds a fault: bytes around it, from the

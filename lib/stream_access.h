@@ -8,7 +8,6 @@
 #include <streambuf>
 
 #include "tree-traversal/errors.h"
-#include "tree-traversal/pool_alignment.h"
 
 namespace tree_traversal {
 

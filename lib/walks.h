@@ -5,7 +5,7 @@
 // what they do with each node and who watches them: the listings, the
 // notations and the figures run them as they are, and the traces watch
 // the very same steps. Internal to the libraries: never installed.
-#include "tree-traversal/prefetch.h"
+#include "lib/prefetch.h"
 #include "tree-traversal/tree.h"
 #include "util/Queue.h"
 #include "util/Stack.h"

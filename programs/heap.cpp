@@ -30,7 +30,19 @@
 #include <cstdlib>
 #include <new>
 
-#include "tree-traversal/heap.h"
+#include "programs/heap.h"
+#include "tree-traversal/tree.h"
+#include "util/Stack.h"
+
+// The pool gives a 24-byte block 8-byte alignment, all that an object of 24
+// bytes can need. A compiler that takes every block from operator new to be
+// aligned to 16, as clang does by default, may store into a new node with
+// instructions that fault on 8; so every target of the programs is built
+// with -fnew-alignment=8 (clang) or -faligned-new=8 (GCC), as the build's
+// tree_traversal_options gives it, and the pool itself stops here without.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ <= 8,
+              "build with -fnew-alignment=8 (clang) or -faligned-new=8 (GCC): the programs' "
+              "pool gives 24-byte blocks 8-byte alignment");
 
 namespace {
 
@@ -46,6 +58,8 @@ class Pool {
  public:
   static constexpr std::size_t kCell = 16;
   static constexpr std::size_t kNode = 24;
+  static_assert(sizeof(node) == kNode && Stack<node*>::cellSize == kCell,
+                "the pool's two block sizes are a tree node's and a stack cell's");
   static_assert(kNode % alignof(void*) == 0 && kCell % alignof(std::max_align_t) == 0,
                 "blocks keep the alignment that their sizes are owed");
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
-#include "tree-traversal/stream_access.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
 

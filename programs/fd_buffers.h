@@ -14,8 +14,6 @@
 #include <string>
 #include <system_error>
 
-#include "tree-traversal/pool_alignment.h"
-
 // Stream buffers over a file descriptor, for the programs: their storage is
 // their own, so setting them up allocates nothing. Internal to the
 // programs: never installed.

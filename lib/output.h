@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "tree-traversal/stream_access.h"
+#include "lib/stream_access.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {

@@ -5,8 +5,6 @@
 // test to check. Internal: never installed.
 #include <cstddef>
 
-#include "tree-traversal/pool_alignment.h"
-
 namespace tree_traversal::heap {
 
 // The pool takes its blocks from a window of address space that it does not

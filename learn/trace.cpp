@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/output.h"
+#include "lib/read_watch.h"
+#include "lib/walks.h"
 #include "tree-traversal/diagnosis.h"
-#include "tree-traversal/output.h"
-#include "tree-traversal/read_watch.h"
-#include "tree-traversal/walks.h"
 
 namespace {
 

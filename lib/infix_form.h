@@ -4,7 +4,7 @@
 // The infix form of a tree, written into any sink that takes a byte at a
 // time: the view writes it to a stream, the errors and the traces keep a
 // shortened copy. Internal to the libraries: never installed.
-#include "tree-traversal/prefetch.h"
+#include "lib/prefetch.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
 

@@ -1,6 +1,6 @@
 // The stream helpers that the readers and the writers share: how a failure
 // becomes the stream's state and a StreamError.
-#include "tree-traversal/stream_access.h"
+#include "lib/stream_access.h"
 
 #include <cerrno>
 #include <ios>
