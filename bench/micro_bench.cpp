@@ -13,6 +13,8 @@
 #include "tree_support.h"
 #include "util/Stack.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 // The benchmark's first argument picks the shape.

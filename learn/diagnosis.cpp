@@ -18,6 +18,8 @@
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
 
+namespace tree_traversal {
+
 namespace {
 
 using Kind = ExpressionError::Kind;
@@ -364,3 +366,5 @@ std::vector<Warning> warningsAbout(std::string_view head) {
   }
   return {};
 }
+
+}  // namespace tree_traversal

@@ -11,10 +11,9 @@
 #include "util/Queue.h"
 #include "util/Stack.h"
 
-namespace {
+namespace tree_traversal {
 
-using tree_traversal::isEmpty;
-using tree_traversal::Output;
+namespace {
 
 // Breadth first, with the marker s_z on the queue after each level: calls
 // node(t) for each node and level() after each level's last one.
@@ -115,3 +114,5 @@ void writeLevels(const node* t, std::ostream& out) {
       t, [&o](const node* x) { o.framed(x); }, [&o] { o.put('\n'); });
   o.flush();
 }
+
+}  // namespace tree_traversal

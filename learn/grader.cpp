@@ -11,6 +11,8 @@
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/views.h"
 
+namespace tree_traversal {
+
 namespace {
 
 // The nodes of a view, each its byte: a listing without its frames and
@@ -65,3 +67,5 @@ Grade grade(const node* t, Answering view, std::string_view answer) {
   }
   return compared(nodesOf(t, listing), given, "");
 }
+
+}  // namespace tree_traversal

@@ -9,12 +9,12 @@
 #include "lib/reader_input.h"
 #include "util/Stack.h"
 
+namespace tree_traversal {
+
 namespace {
 
 using traits = std::char_traits<char>;
 using Kind = ExpressionError::Kind;
-using tree_traversal::PlaceStack;
-using tree_traversal::ReaderInput;
 
 bool isOperator(char c) { return c == '+' || c == '*'; }
 
@@ -323,7 +323,7 @@ node* buildTreeFromPrefix(std::istream& in) {
   return reader.read();
 }
 
-node* tree_traversal::buildTreeWatched(std::istream& in, Notation from, ReadWatch& watch) {
+node* buildTreeWatched(std::istream& in, Notation from, ReadWatch& watch) {
   makeSentinel();
   const Forwarding forwarding{watch};
   switch (from) {
@@ -341,13 +341,15 @@ node* tree_traversal::buildTreeWatched(std::istream& in, Notation from, ReadWatc
   return buildPostfixWatched(in, watch);
 }
 
-node* buildTree(std::istream& in, Notation from) {
+}  // namespace tree_traversal
+
+node* buildTree(std::istream& in, tree_traversal::Notation from) {
   switch (from) {
-    case Notation::kInfix:
-      return buildTreeFromInfix(in);
-    case Notation::kPrefix:
-      return buildTreeFromPrefix(in);
-    case Notation::kPostfix:
+    case tree_traversal::Notation::kInfix:
+      return tree_traversal::buildTreeFromInfix(in);
+    case tree_traversal::Notation::kPrefix:
+      return tree_traversal::buildTreeFromPrefix(in);
+    case tree_traversal::Notation::kPostfix:
       break;
   }
   return buildTree(in);

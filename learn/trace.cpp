@@ -17,9 +17,9 @@
 #include "lib/walks.h"
 #include "tree-traversal/diagnosis.h"
 
-namespace {
+namespace tree_traversal {
 
-using tree_traversal::Output;
+namespace {
 
 // How much of each tree a trace keeps: its infix form's first and last
 // bytes.
@@ -522,3 +522,5 @@ void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
   }
   walkTrace.flush();
 }
+
+}  // namespace tree_traversal

@@ -18,8 +18,7 @@
 #include "util/Queue.h"
 #include "util/Stack.h"
 
-using tree_traversal::isEmpty;
-using tree_traversal::Output;
+namespace tree_traversal {
 
 namespace {
 
@@ -472,3 +471,5 @@ void writeDot(const node* t, std::ostream& out, std::size_t levels) {
   o.put("}\n");
   o.flush();
 }
+
+}  // namespace tree_traversal

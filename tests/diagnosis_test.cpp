@@ -15,6 +15,8 @@
 #include "tree-traversal/tree.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 // What the readers make of a whole expression given as `input`.

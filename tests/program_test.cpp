@@ -21,6 +21,8 @@
 #include "tree-traversal/tree.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 using support::framed;

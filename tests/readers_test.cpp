@@ -25,6 +25,8 @@
 #include "tree-traversal/views.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 using Kind = ExpressionError::Kind;

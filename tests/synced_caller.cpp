@@ -7,6 +7,8 @@
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 
+using namespace tree_traversal;  // the library under test
+
 int main() {
   try {
     node* const tree = buildTree();

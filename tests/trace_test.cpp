@@ -16,6 +16,8 @@
 #include "tree-traversal/views.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 // The trace of building the expression.

@@ -12,6 +12,8 @@
 
 #include "tree-traversal/tree-traversal.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace support {
 
 BytesBuffer::BytesBuffer(const std::string& bytes) {

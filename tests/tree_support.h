@@ -133,7 +133,7 @@ void redirect(std::ios& stream, std::streambuf& buffer, const std::function<void
 
 // Runs buildTree over the given bytes, in postfix or the notation given.
 node* buildFrom(const std::string& bytes);
-node* buildFrom(const std::string& bytes, Notation from);
+node* buildFrom(const std::string& bytes, tree_traversal::Notation from);
 
 // What f writes to standard output.
 std::string captureStdout(const std::function<void()>& f);

@@ -27,6 +27,8 @@
 #include "shapes.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 // An exception is copied as it is thrown and caught: a copy that could

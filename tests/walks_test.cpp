@@ -18,6 +18,8 @@
 #include "tree-traversal/tree.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 using support::buildFrom;

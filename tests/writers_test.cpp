@@ -26,6 +26,8 @@
 #include "tree-traversal/views.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 using support::buildFrom;

@@ -14,6 +14,8 @@
 #include "tree-traversal/errors.h"
 #include "tree-traversal/readers.h"
 
+namespace tree_traversal {
+
 // What the caller knows of the input that an error is about.
 struct ErrorSource {
   // As messages name the input: a file's name, "standard input", "-e".
@@ -87,5 +89,7 @@ std::string shownInMessages(std::string_view bytes);
 // no name drives the terminal: 'a b', 'a'$'\n''b'. `always` quotes a
 // plain name too, as messages quote a word of the command line.
 std::string quotedName(std::string_view name, bool always = false);
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_DIAGNOSIS_H

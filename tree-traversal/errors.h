@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace tree_traversal {
+
 // A place in an input: a byte's offset among the bytes read, its line and
 // its column, each counted from 1. Columns count bytes, as compilers count
 // them, and a newline ends its line.
@@ -163,5 +165,7 @@ class StreamError : public std::system_error {
   // the error cannot throw.
   std::runtime_error message_;
 };
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_ERRORS_H

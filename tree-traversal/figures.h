@@ -9,6 +9,8 @@
 
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 struct Figures {
   std::uint64_t nodes = 0;
   std::uint64_t operators = 0;  // the nodes with children
@@ -36,5 +38,7 @@ void writeStats(const node* t, std::ostream& out);
 // form: for ab+c*, " * ", " +  c ", " a  b ", each ended by a newline. The
 // empty tree writes nothing.
 void writeLevels(const node* t, std::ostream& out);
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_FIGURES_H

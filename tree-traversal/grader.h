@@ -9,6 +9,8 @@
 
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 // The views that an answer may give.
 enum class Answering {
   kPostorder,
@@ -35,5 +37,7 @@ struct Grade {
 // buildTreeFromInfix throws for an infix answer that is not one
 // expression, and std::bad_alloc.
 Grade grade(const node* t, Answering view, std::string_view answer);
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_GRADER_H

@@ -15,6 +15,8 @@
 
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 // The notations that an expression may be written in.
 enum class Notation {
   kPostfix,  // ab+c*: operands first, operator after (buildTree)
@@ -47,7 +49,10 @@ node* buildTreeFromInfix(std::istream& in);
 //    and newlines.
 node* buildTreeFromPrefix(std::istream& in);
 
-// The reader of the given notation.
-node* buildTree(std::istream& in, Notation from);
+}  // namespace tree_traversal
+
+// The reader of the given notation, beside the postfix builder whose name
+// it shares.
+node* buildTree(std::istream& in, tree_traversal::Notation from);
 
 #endif  // TREE_TRAVERSAL_READERS_H

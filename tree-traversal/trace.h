@@ -17,6 +17,8 @@
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 // Reads the expression as buildTree(in, from) does and returns its tree,
 // writing to `out`, as it reads, a header line, then a line for each byte
 // that makes a node and one for the end of the input. Each holds the byte's
@@ -54,5 +56,7 @@ enum class Walk {
 // waits for its subtrees, is the unquoted z. The empty tree writes the
 // header alone.
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_TRACE_H

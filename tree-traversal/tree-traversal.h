@@ -7,9 +7,13 @@
 
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 // A writer of a tree into a stream: every walk below and every view of
 // views.h has this signature, so that a caller may pick one from a table.
 using View = void (*)(const node* t, std::ostream& out);
+
+}  // namespace tree_traversal
 
 // Writes one node to `out` (std::cout if none is given) as a space, its
 // character, a space; fails as the walks do. Null and s_z write nothing.

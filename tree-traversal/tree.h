@@ -55,6 +55,8 @@ node* buildTree();
 // recursion, so it works at any depth and cannot fail.
 void releaseTree(node* t) noexcept;
 
+namespace tree_traversal {
+
 // A built tree that releases itself however its scope ends:
 //   const Tree tree(buildTree(in));
 //   traversePostorder(tree.get(), out);
@@ -62,5 +64,7 @@ struct TreeRelease {
   void operator()(node* t) const noexcept { releaseTree(t); }
 };
 using Tree = std::unique_ptr<node, TreeRelease>;
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_TREE_H

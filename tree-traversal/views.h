@@ -10,6 +10,8 @@
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 
+namespace tree_traversal {
+
 // Other ways to show a tree that buildTree returned, each written to `out`
 // and ended by a newline and a flush. Null and s_z are the empty tree. Like
 // the walks, every view runs on a work stack or queue of its own, never
@@ -106,5 +108,7 @@ void writeDot(const node* t, std::ostream& out);
 // The graph of the first `levels` levels alone (all where it is 0): a node
 // whose subtrees are cut off has a dashed edge to one plain node "...".
 void writeDot(const node* t, std::ostream& out, std::size_t levels);
+
+}  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_VIEWS_H

@@ -41,6 +41,7 @@
 #include "tree-traversal/views.h"
 #include "tree-walk/expression_input.h"
 
+namespace tree_traversal {
 namespace {
 
 const char* const kName = "tree-walk";
@@ -760,6 +761,7 @@ Status walk(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace tree_traversal
 
 int main(int argc, char** argv) {
   // Standard error a line at a time through a buffer in static storage:
@@ -770,11 +772,11 @@ int main(int argc, char** argv) {
   // Memory can run out before the input is read, or while an error is put
   // into words.
   try {
-    return walk(argc, argv);
+    return tree_traversal::walk(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", kName);
+    std::fprintf(stderr, "%s: out of memory\n", tree_traversal::kName);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kName, e.what());
+    std::fprintf(stderr, "%s: %s\n", tree_traversal::kName, e.what());
   }
-  return kFailed;
+  return tree_traversal::kFailed;
 }

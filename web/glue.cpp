@@ -25,6 +25,7 @@
 
 using emscripten::val;
 
+namespace tree_traversal {
 namespace {
 
 const char* const kProgram = "tree-walk";
@@ -195,6 +196,9 @@ val check(const std::string& text,
 const bool g_utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
 }  // namespace
+}  // namespace tree_traversal
+
+using namespace tree_traversal;  // the bindings name the glue's functions
 
 EMSCRIPTEN_BINDINGS(tree_walk) {
   emscripten::function("show", &show);

@@ -12,8 +12,8 @@
 int main() {
   try {
     // The tree is ours: released however the writing ends.
-    const Tree tree(buildTree(std::cin));
-    writeDot(tree.get(), std::cout);
+    const tree_traversal::Tree tree(buildTree(std::cin));
+    tree_traversal::writeDot(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';
   }

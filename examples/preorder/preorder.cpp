@@ -14,7 +14,7 @@
 int main() {
   try {
     // The tree is ours: released however the walk ends.
-    const Tree tree(buildTree(std::cin));
+    const tree_traversal::Tree tree(buildTree(std::cin));
     traversePreorder(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';

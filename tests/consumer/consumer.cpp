@@ -8,8 +8,8 @@
 
 int main() {
   try {
-    const Tree tree(buildTree(std::cin));
-    writeInfix(tree.get(), std::cout);
+    const tree_traversal::Tree tree(buildTree(std::cin));
+    tree_traversal::writeInfix(tree.get(), std::cout);
     traversePostorder(tree.get(), std::cout);
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << '\n';

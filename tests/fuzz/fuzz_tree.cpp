@@ -48,6 +48,8 @@
 #include "tree-traversal/views.h"
 #include "tree_support.h"
 
+using namespace tree_traversal;  // the library under test
+
 namespace {
 
 void require(bool holds, const char* property) {
