@@ -19,47 +19,38 @@
 // programs: never installed.
 namespace tree_traversal {
 
-// Reads in large blocks. A failed read throws, with its system error, so
-// that the builder reports it rather than taking it for the end of the
-// input. The first `keep` bytes are kept, to show the input again beside
-// an error.
+// One read(2) of at most `size` bytes into `buf`, tried again when a signal
+// interrupts it before it reads anything: what every reader of the
+// programs reads through. A failure throws, with its system error, so that
+// the reader reports it rather than taking it for the end of the input.
+inline std::size_t readRetried(int fd, char* buf, std::size_t size) {
+  ssize_t n = 0;
+  do {
+    n = ::read(fd, buf, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    throw std::ios_base::failure("read", std::error_code(errno, std::system_category()));
+  }
+  return static_cast<std::size_t>(n);
+}
+
+// Reads in large blocks, through readRetried.
 class FdInput : public std::streambuf {
  public:
-  explicit FdInput(int fd, std::size_t keep = 0) : fd_(fd), keep_(keep) { head_.reserve(keep); }
-
-  // The first bytes read, up to the number to keep.
-  const std::string& head() const { return head_; }
-  std::uint64_t total() const { return total_; }
-  bool atEnd() const { return atEnd_; }
+  explicit FdInput(int fd) : fd_(fd) {}
 
  protected:
   int_type underflow() override {
-    ssize_t n = 0;
-    do {
-      n = ::read(fd_, buf_.data(), buf_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      throw std::ios_base::failure("read", std::error_code(errno, std::system_category()));
-    }
-    if (n == 0) {
-      atEnd_ = true;
+    const std::size_t got = readRetried(fd_, buf_.data(), buf_.size());
+    if (got == 0) {
       return traits_type::eof();
     }
-    const auto got = static_cast<std::size_t>(n);
-    if (head_.size() < keep_) {
-      head_.append(buf_.data(), std::min(got, keep_ - head_.size()));
-    }
-    total_ += got;
     setg(buf_.data(), buf_.data(), buf_.data() + got);
     return traits_type::to_int_type(buf_[0]);
   }
 
  private:
   int fd_;
-  std::size_t keep_;
-  std::string head_;
-  std::uint64_t total_ = 0;
-  bool atEnd_ = false;
   std::array<char, 1 << 16> buf_;  // never read before it is written
 };
 

@@ -96,7 +96,7 @@ class Pool {
     if (void* const p = takeMapped(n)) {
       return p;
     }
-    const bool grown = n <= kCell ? growTop() : growBottom();
+    const bool grown = grow(n <= kCell ? End::kTop : End::kBottom);
     return grown ? takeMapped(n) : nullptr;
   }
 
@@ -149,16 +149,20 @@ class Pool {
     return std::min(std::max(quarter, kLeastStep), kLimitedStep);
   }
 
-  // Maps the next step above the bottom end; false where the window is not
+  // The window's two ends: the bottom grows upwards, the top downwards.
+  enum class End { kBottom, kTop };
+
+  // Maps the next step beyond the given end; false where the window is not
   // there, the ends have met, or the kernel will not have even a page, and
   // from then on, so that a pool at its end costs malloc's allocations no
-  // system calls.
-  // Out of line, as growTop: they are the slow paths of every operator new.
-  [[gnu::noinline]] bool growBottom() noexcept {
+  // system calls. Out of line: it is the slow path of every operator new.
+  [[gnu::noinline]] bool grow(End end) noexcept {
     if (full_ || !opened()) {
       return false;
     }
-    const auto mapped = static_cast<std::size_t>(bottomEnd_ - base_);
+    const bool bottom = end == End::kBottom;
+    const auto mapped =
+        static_cast<std::size_t>(bottom ? bottomEnd_ - base_ : base_ + size_ - topStart_);
     std::size_t step = stepAfter(mapped);
     if (step == kMostStep) {
       // Up to the next huge page's boundary, so that the steps after are
@@ -166,28 +170,12 @@ class Pool {
       step = kHuge - (mapped % kHuge);
     }
     for (step = std::min(step, room()); step >= kLeastStep; step = halved(step)) {
-      if (map(bottomEnd_, step)) {
-        bottomEnd_ += step;
-        return true;
-      }
-    }
-    full_ = true;
-    return false;
-  }
-
-  // The same for the next step below the top end.
-  [[gnu::noinline]] bool growTop() noexcept {
-    if (full_ || !opened()) {
-      return false;
-    }
-    const auto mapped = static_cast<std::size_t>(base_ + size_ - topStart_);
-    std::size_t step = stepAfter(mapped);
-    if (step == kMostStep) {
-      step = kHuge - (mapped % kHuge);
-    }
-    for (step = std::min(step, room()); step >= kLeastStep; step = halved(step)) {
-      if (map(topStart_ - step, step)) {
-        topStart_ -= step;
+      if (map(bottom ? bottomEnd_ : topStart_ - step, step)) {
+        if (bottom) {
+          bottomEnd_ += step;
+        } else {
+          topStart_ -= step;
+        }
         return true;
       }
     }

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "programs/fd_buffers.h"
+
 namespace tree_traversal {
 
 // What is known of the line that holds a fault: bytes around it, from the
@@ -67,10 +69,8 @@ class ExpressionInput : public std::streambuf {
     return true;
   }
 
-  // The current expression's first bytes, as many as kHead, and whether
-  // they are all of it: only once it has been read to its end.
+  // The current expression's first bytes, as many as kHead.
   std::string_view head() const { return head_; }
-  bool headIsWhole() const { return ended_ && bytes_ <= kHead; }
 
   // The whole of the current expression, where every byte of it is known
   // and it is no longer than kHead: read to its end, or found to end in
@@ -103,9 +103,6 @@ class ExpressionInput : public std::streambuf {
 
   // The line of the input that the current expression starts on.
   std::uint64_t firstLine() const { return line_; }
-
-  // Whether the current expression was read to its end.
-  bool ended() const { return ended_; }
 
   // After a fault at byte `offset` of the current expression (from 1), in
   // column `column` of its line: reads on, only as far as bytes are there
@@ -261,17 +258,11 @@ class ExpressionInput : public std::streambuf {
         return 0;
       }
     }
-    ssize_t n = 0;
-    do {
-      n = ::read(fd_, buf, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      throw std::ios_base::failure("read", std::error_code(errno, std::system_category()));
-    }
+    const std::size_t n = readRetried(fd_, buf, size);
     if (n == 0) {
       atEnd_ = true;
     }
-    return static_cast<std::size_t>(n);
+    return n;
   }
 
   int fd_;

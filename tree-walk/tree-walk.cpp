@@ -183,6 +183,22 @@ std::size_t terminalColumns(int fd) {
   return 80;
 }
 
+// A count given in an option: digits alone, so that no sign, blank or
+// suffix slips through strtoul; none where it is not one or is too big.
+std::optional<std::size_t> countIn(const char* text) {
+  std::size_t n = 0;
+  if (*text == '\0') {
+    return std::nullopt;
+  }
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || n > (SIZE_MAX - 9) / 10) {
+      return std::nullopt;
+    }
+    n = n * 10 + static_cast<std::size_t>(*c - '0');
+  }
+  return n;
+}
+
 // Whether a name would read as an expression in some notation.
 bool readsAsExpression(const std::string& text) {
   for (const Notation n : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
@@ -319,17 +335,15 @@ Status parse(int argc, char** argv, Settings& settings, bool& stop) {
         }
         break;
       case kDepth: {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long n = std::strtoul(optarg, &end, 10);
-        if (errno != 0 || end == optarg || *end != '\0' || *optarg == '-' || n == 0) {
+        const std::optional<std::size_t> n = countIn(optarg);
+        if (!n.has_value() || *n == 0) {
           std::fprintf(stderr,
                        "%s: no depth %s: it is a number of levels, 1 or more\n",
                        kName,
                        quotedName(optarg, true).c_str());
           return usageError();
         }
-        settings.depth = n;
+        settings.depth = *n;
         break;
       }
       case kCheck:
