@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "lib/abridged.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
@@ -27,31 +29,22 @@ using Kind = ExpressionError::Kind;
 // How much of an expression a note quotes: its first and last bytes.
 constexpr std::size_t kQuoted = 20;
 
-bool shownAsItIs(char c) { return c >= 0x20 && c <= 0x7e; }
-
-std::string quoted(char c) { return "'" + shownInMessages(std::string_view(&c, 1)) + "'"; }
+std::string quoted(char c) { return quotedByte(c); }
 
 std::string countOf(std::uint64_t n, const char* one, const char* many) {
   return n == 1 ? std::string("an ") + one : std::to_string(n) + " " + many;
 }
 
-std::string placeOf(const ExpressionError& e, const ErrorSource& source) {
-  return source.name + ":" + std::to_string(e.line() + source.linesBefore) + ":" +
-         std::to_string(e.column()) + ": ";
-}
-
-std::string messageOf(const ExpressionError& e, const ErrorSource& source) {
-  const std::string at = placeOf(e, source);
+std::string messageOf(const ExpressionError& e, Charset charset) {
   switch (e.kind()) {
     case Kind::kTooFewOperands:
-      return at + quoted(e.byte()) + " needs two operands and has " +
-             (e.count() == 0 ? "none" : "one");
+      return quoted(e.byte()) + " needs two operands and has " + (e.count() == 0 ? "none" : "one");
     case Kind::kOperandsLeftOver: {
-      std::string message = at + std::to_string(e.count()) + " trees remain, so " +
+      std::string message = std::to_string(e.count()) + " trees remain, so " +
                             countOf(e.count() - 1, "operator is", "operators are") + " missing";
       const std::vector<std::string>& trees = e.remaining();
       for (std::size_t i = 0; i < trees.size(); ++i) {
-        message += (i == 0 ? ": '" : ", '") + shownInMessages(trees[i]) + "'";
+        message += (i == 0 ? ": " : ", ") + quotedToken(trees[i], charset);
       }
       if (e.count() > trees.size() && !trees.empty()) {
         message += " and " + std::to_string(e.count() - trees.size()) + " more";
@@ -59,57 +52,84 @@ std::string messageOf(const ExpressionError& e, const ErrorSource& source) {
       return message;
     }
     case Kind::kOperandMissing:
-      return at + "an operand is missing " +
+      return std::string("an operand is missing ") +
              (e.byte() == '\0' ? std::string("at the end") : "before " + quoted(e.byte()));
     case Kind::kOperatorMissing:
-      return at + "an operator is missing before " + quoted(e.byte());
+      return "an operator is missing before " + quoted(e.byte());
     case Kind::kUnclosedParenthesis:
-      return at + "'(' is never closed";
+      return "'(' is never closed";
     case Kind::kUnopenedParenthesis:
-      return at + "')' closes no '('";
+      return "')' closes no '('";
     case Kind::kTrailingInput:
-      return at + quoted(e.byte()) + " comes after a complete expression";
+      return quoted(e.byte()) + " comes after a complete expression";
     case Kind::kNothingToBuild:
       break;
   }
-  return source.name + ": nothing to build: " +
+  return std::string("nothing to build: ") +
          (e.offset() == 0 ? "it is empty" : "it holds only spaces and newlines");
 }
 
-// The faulty line, cut to fit, and a caret under the fault.
-std::string excerptOf(const ExpressionError& e, const ErrorSource& source, std::size_t width) {
+// The faulty line, cut to fit, and a caret under the fault. The line is
+// shown as messages show bytes, so the window is cut in columns, between
+// the shown pieces of its bytes.
+std::string excerptOf(const ExpressionError& e,
+                      const ErrorSource& source,
+                      std::size_t width,
+                      Charset charset) {
   const std::string_view line = source.line;
   if (line.empty() || e.kind() == Kind::kNothingToBuild || e.column() < source.lineFrom ||
       e.column() - source.lineFrom > line.size() || width < 2) {
     return "";
   }
+  const ShownText shownLine = shownText(line, charset);
+  const std::vector<ShownPiece>& pieces = shownLine.pieces;
+  const std::size_t last = pieces.size() - 1;  // the end's piece
   // Lines narrower than the terminal, so that none wraps.
   const std::size_t room = width - 1;
-  const auto fault = static_cast<std::size_t>(e.column() - source.lineFrom);
+  const auto faultByte = static_cast<std::size_t>(e.column() - source.lineFrom);
+  // The piece that shows the fault's byte, or the end's.
+  std::size_t fault = 0;
+  while (fault < last && pieces[fault + 1].byte <= faultByte) {
+    ++fault;
+  }
+  // The pieces [from, to) are shown.
   std::size_t from = 0;
-  std::size_t to = line.size();
+  std::size_t to = last;
   bool cutBefore = source.lineFrom > 1;
   bool cutAfter = !source.lineToEnd;
+  const auto columns = [&pieces](std::size_t a, std::size_t b) {
+    return pieces[b].column - pieces[a].column;
+  };
   const auto shownWidth = [&] {
-    return std::size_t{cutBefore ? 3U : 0U} + (to - from) + std::size_t{cutAfter ? 3U : 0U};
+    return std::size_t{cutBefore ? 3U : 0U} + columns(from, to) + std::size_t{cutAfter ? 3U : 0U};
   };
   // The caret may stand just after the line.
-  if (shownWidth() + (fault == line.size() && !cutAfter ? 1 : 0) > room) {
-    // A window around the fault, with room for "..." on one side or both.
+  if (shownWidth() + (fault == last && !cutAfter ? 1 : 0) > room) {
+    // A window around the fault, with room for "..." on one side or both:
+    // as many pieces before the fault as fit in half of it, then as many
+    // after as fit in the rest, then more before where the line ends.
     bool placed = false;
     for (const std::size_t cuts : {std::size_t{3}, std::size_t{6}}) {
       if (placed || room < cuts + 2) {
         continue;
       }
       const std::size_t window = room - cuts;
-      from = fault > window / 2 ? fault - window / 2 : 0;
-      to = std::min(line.size(), from + window);
-      if (to - from < window) {
-        from = to > window ? to - window : 0;
+      from = fault;
+      while (from > 0 && columns(from - 1, fault) <= window / 2) {
+        --from;
+      }
+      to = fault;
+      while (to < last && columns(from, to + 1) <= window) {
+        ++to;
+      }
+      while (from > 0 && columns(from - 1, to) <= window) {
+        --from;
       }
       const bool before = source.lineFrom > 1 || from > 0;
-      const bool after = !source.lineToEnd || to < line.size();
-      placed = std::size_t{before ? 3U : 0U} + std::size_t{after ? 3U : 0U} <= cuts;
+      const bool after = !source.lineToEnd || to < last;
+      // The caret stands under the fault's piece, or just after the line.
+      const bool caretShown = fault < to || (fault == last && columns(from, to) < window);
+      placed = caretShown && std::size_t{before ? 3U : 0U} + std::size_t{after ? 3U : 0U} <= cuts;
       cutBefore = before;
       cutAfter = after;
     }
@@ -117,15 +137,13 @@ std::string excerptOf(const ExpressionError& e, const ErrorSource& source, std::
       return "";
     }
   }
-  std::string shown = cutBefore ? "..." : "";
-  for (std::size_t i = from; i < to; ++i) {
-    shown += shownAsItIs(line[i]) ? line[i] : '?';
-  }
+  std::string excerpt = cutBefore ? "..." : "";
+  excerpt.append(shownLine.text, pieces[from].offset, pieces[to].offset - pieces[from].offset);
   if (cutAfter) {
-    shown += "...";
+    excerpt += "...";
   }
-  const std::size_t caret = std::size_t{cutBefore ? 3U : 0U} + (fault - from);
-  return shown + "\n" + std::string(caret, ' ') + "^\n";
+  const std::size_t caret = std::size_t{cutBefore ? 3U : 0U} + columns(from, fault);
+  return excerpt + "\n" + std::string(caret, ' ') + "^\n";
 }
 
 // The first valid UTF-8 character of more than one byte that a terminal
@@ -176,17 +194,17 @@ std::string trimmed(std::string_view bytes) {
   return std::string(bytes.substr(first, last - first + 1));
 }
 
-std::string abridged(std::string_view bytes) {
+std::string abridged(std::string_view bytes, Charset charset) {
   tree_traversal::Abridged text(kQuoted, kQuoted);
   for (const char c : bytes) {
     text.put(c);
   }
-  return shownInMessages(text.text());
+  return shown(text.text(), charset);
 }
 
 // Where the whole expression reads in another notation: what it is, so
 // read, in the notation asked for.
-std::string otherReading(std::string_view whole, Notation from) {
+std::optional<Note> otherReading(std::string_view whole, Notation from, Charset charset) {
   const std::string text(whole);
   for (const Notation other : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
     if (other == from) {
@@ -206,32 +224,36 @@ std::string otherReading(std::string_view whole, Notation from) {
     write(tree.get(), out);
     std::string written = out.str();
     written.pop_back();  // its newline
-    return std::string("read as ") + nameOf(other) + ", " + abridged(trimmed(text)) + " is " +
-           abridged(written) + " in " + nameOf(from) + ": --from=" + nameOf(other) + " reads it so";
+    return Note{std::string("read as ") + nameOf(other) + ", " + abridged(trimmed(text), charset) +
+                    " is " + abridged(written, charset) + " in " + nameOf(from),
+                other};
   }
-  return "";
+  return std::nullopt;
 }
 
-std::vector<std::string> notesOn(const ErrorSource& source, Notation from) {
+std::vector<Note> notesOn(const ErrorSource& source, Notation from, Charset charset) {
   // The bytes known: the expression's first ones, and those of the faulty
   // line where the first ones are not all of it.
   std::string known(source.head);
   if (!source.whole) {
     known.append(source.line);
   }
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
+  const auto note = [&notes](std::string text) {
+    notes.push_back({std::move(text), std::nullopt});
+  };
   const std::size_t other = known.find_first_of("-/^%");
   if (other != std::string::npos) {
-    notes.push_back(quoted(known[other]) + " is an operand here: only + and * are operators");
+    note(quoted(known[other]) + " is an operand here: only + and * are operators");
   }
   if (known.find("\r\n") != std::string::npos ||
       (source.whole && !known.empty() && known.back() == '\r')) {
-    notes.push_back(
+    note(
         "the input has Windows line endings, a carriage return before each newline, and "
         "each carriage return is an operand: convert it with dos2unix, or tr -d '\\r'");
   }
   if (known.find('\t') != std::string::npos) {
-    notes.push_back("a tab is an operand: only spaces and newlines are skipped");
+    note("a tab is an operand: only spaces and newlines are skipped");
   }
   for (std::size_t i = 0; i + 1 < known.size(); ++i) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -240,21 +262,21 @@ std::vector<std::string> notesOn(const ErrorSource& source, Notation from) {
       while (end < known.size() && isDigit(known[end])) {
         ++end;
       }
-      notes.push_back("'" + abridged(known.substr(i, end - i)) + "' is " + std::to_string(end - i) +
-                      " operands: every operand is one character");
+      note(quotedToken(abridged(known.substr(i, end - i), charset), charset) + " is " +
+           std::to_string(end - i) + " operands: every operand is one character");
       break;
     }
   }
   const auto wide = firstWideCharacter(known);
   if (wide.first != std::string_view::npos) {
-    notes.push_back("'" + known.substr(wide.first, wide.second - wide.first) + "' is " +
-                    std::to_string(wide.second - wide.first) +
-                    " bytes, each an operand of its own: only the ASCII + and * are operators");
+    note(quotedToken(known.substr(wide.first, wide.second - wide.first), charset) + " is " +
+         std::to_string(wide.second - wide.first) +
+         " bytes, each an operand of its own: only the ASCII + and * are operators");
   }
   if (source.whole) {
-    std::string reading = otherReading(source.head, from);
-    if (!reading.empty()) {
-      notes.push_back(std::move(reading));
+    std::optional<Note> reading = otherReading(source.head, from, charset);
+    if (reading.has_value()) {
+      notes.push_back(std::move(*reading));
     }
   }
   return notes;
@@ -262,9 +284,8 @@ std::vector<std::string> notesOn(const ErrorSource& source, Notation from) {
 
 }  // namespace
 
-ErrorSource wholeSource(const std::string& name, std::string_view text, const ExpressionError& e) {
+ErrorSource wholeSource(std::string_view text, const ExpressionError& e) {
   ErrorSource source;
-  source.name = name;
   source.head = text;
   source.whole = true;
   std::size_t start = 0;
@@ -282,74 +303,20 @@ ErrorSource wholeSource(const std::string& name, std::string_view text, const Ex
   return source;
 }
 
-std::string shownInMessages(std::string_view bytes) {
-  std::string shown;
-  shown.reserve(bytes.size());
-  for (const char c : bytes) {
-    shown += shownAsItIs(c) ? c : '?';
-  }
-  return shown;
-}
-
-std::string quotedName(std::string_view name, bool always) {
-  const auto plain = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("%+,-./:=@_^").find(c) != std::string_view::npos;
-  };
-  if (!name.empty() && std::all_of(name.begin(), name.end(), plain)) {
-    return always ? "'" + std::string(name) + "'" : std::string(name);
-  }
-  // Printable bytes in single quotes, a quote as \', the rest as $'\ooo'.
-  std::string quoted;
-  bool open = false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\'') {
-      quoted += open ? "'\\''" : "\\'";
-      continue;
-    }
-    if (byte >= 0x20 && byte != 0x7f) {
-      if (!open) {
-        quoted += '\'';
-        open = true;
-      }
-      quoted += c;
-      continue;
-    }
-    if (open) {
-      quoted += '\'';
-      open = false;
-    }
-    static const char* const kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
-    if (byte >= 7 && byte <= 13) {
-      quoted += std::string("$'") + kNamed[byte - 7] + "'";
-    } else {
-      const char digits[] = {static_cast<char>('0' + (byte >> 6)),
-                             static_cast<char>('0' + ((byte >> 3) & 7)),
-                             static_cast<char>('0' + (byte & 7)),
-                             '\0'};
-      quoted += std::string("$'\\") + digits + "'";
-    }
-  }
-  if (open) {
-    quoted += '\'';
-  }
-  return quoted.empty() ? "''" : quoted;
-}
-
 Diagnosis diagnose(const ExpressionError& e,
                    const ErrorSource& source,
                    Notation from,
-                   std::size_t width) {
-  return {messageOf(e, source), excerptOf(e, source, width), notesOn(source, from)};
-}
-
-std::string writtenAs(const Diagnosis& d, const std::string& program) {
-  std::string text = program + ": " + d.message + "\n" + d.excerpt;
-  for (const std::string& note : d.notes) {
-    text.append(program).append(": note: ").append(note).append("\n");
+                   std::size_t width,
+                   Charset charset) {
+  Diagnosis d;
+  if (e.kind() != Kind::kNothingToBuild) {
+    d.line = e.line() + source.linesBefore;
+    d.column = e.column();
   }
-  return text;
+  d.message = messageOf(e, charset);
+  d.excerpt = excerptOf(e, source, width, charset);
+  d.notes = notesOn(source, from, charset);
+  return d;
 }
 
 std::vector<Warning> warningsAbout(std::string_view head) {

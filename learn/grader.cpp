@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tree-traversal/diagnosis.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/views.h"
@@ -28,8 +28,6 @@ std::string nodesOf(const node* t, View view) {
   return nodes;
 }
 
-std::string quoted(char c) { return "'" + shownInMessages(std::string_view(&c, 1)) + "'"; }
-
 // Where two sequences of nodes first part, as a grade.
 Grade compared(const std::string& due, const std::string& given, const char* order) {
   std::size_t i = 0;
@@ -40,9 +38,9 @@ Grade compared(const std::string& due, const std::string& given, const char* ord
     return {true, "right"};
   }
   std::string says = "wrong: node " + std::to_string(i + 1) + order + ": expected ";
-  says += i < due.size() ? quoted(due[i]) : std::string("the end");
+  says += i < due.size() ? quotedByte(due[i]) : std::string("the end");
   says += ", the answer ";
-  says += i < given.size() ? "has " + quoted(given[i]) : std::string("ends");
+  says += i < given.size() ? "has " + quotedByte(given[i]) : std::string("ends");
   return {false, says};
 }
 

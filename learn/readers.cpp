@@ -5,6 +5,7 @@
 #include <istream>
 #include <string>
 
+#include "lib/operators.h"
 #include "lib/read_watch.h"
 #include "lib/reader_input.h"
 #include "util/Stack.h"
@@ -15,10 +16,6 @@ namespace {
 
 using traits = std::char_traits<char>;
 using Kind = ExpressionError::Kind;
-
-bool isOperator(char c) { return c == '+' || c == '*'; }
-
-int precedenceOf(char op) { return op == '*' ? 2 : 1; }
 
 // Releases what a reader holds when it gives up: each tree on the stack.
 void releaseAll(Stack<node*>& trees) noexcept {
@@ -153,7 +150,7 @@ class InfixReader {
     if (!afterOperand_) {
       throw MissingOperands(Kind::kOperandMissing, at().offset, at(), c, 0);
     }
-    while (top_ != nullptr && top_ != s_z && precedenceOf(top_->info) >= precedenceOf(c)) {
+    while (top_ != nullptr && top_ != s_z && appliesFirst(top_->info, c)) {
       reduce();
     }
     node* const x = new node{c, s_z, s_z};

@@ -12,10 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/operators.h"
 #include "lib/output.h"
 #include "lib/read_watch.h"
 #include "lib/walks.h"
-#include "tree-traversal/diagnosis.h"
+#include "tree-traversal/quoting.h"
 
 namespace tree_traversal {
 
@@ -33,22 +34,21 @@ struct Summary {
   std::string head;  // all of the infix form where it is short, else its first kHead bytes
   std::string tail;  // its last kTail bytes, where it is long
   std::uint64_t length = 0;
-  int precedence = 3;  // as writeInfix has it: a leaf binds tightest
+  int precedence = kOperandPrecedence;  // as writeInfix has it
 
   bool isShort() const { return length <= kHead + kTail; }
   std::string text() const { return isShort() ? head : head + "..." + tail; }
 };
 
-Summary leafOf(char c) { return {std::string(1, c), "", 1, 3}; }
+Summary leafOf(char c) { return {std::string(1, c), "", 1, kOperandPrecedence}; }
 
 // The operator over its operands, with the parentheses that writeInfix
-// writes: the left operand's where it binds less tightly, the right one's
-// also where it binds as tightly.
+// writes.
 Summary joined(const Summary& l, char op, const Summary& r) {
   Summary s;
-  s.precedence = op == '*' ? 2 : 1;
-  const bool leftParens = l.precedence < s.precedence;
-  const bool rightParens = r.precedence <= s.precedence;
+  s.precedence = precedenceOf(op);
+  const bool leftParens = needsParentheses(op, l.precedence, true);
+  const bool rightParens = needsParentheses(op, r.precedence, false);
   // The form's pieces in order: a byte, or an operand's summary.
   struct Piece {
     const Summary* operand;
@@ -217,7 +217,7 @@ class Lines {
   std::size_t second_;
 };
 
-std::string quoted(char c) { return "'" + shownInMessages(std::string_view(&c, 1)) + "'"; }
+std::string quoted(char c) { return quotedByte(c); }
 
 // A reader's trace: it mirrors the reader's stacks from what the reader
 // tells of them, and writes a line for each byte once the reader is done
@@ -364,16 +364,15 @@ class BuildTrace : public tree_traversal::ReadWatch {
           [this](std::size_t i) {
             const Waiting& w = waiting_[i];
             if (!w.hasLeft) {
-              return quotedOperator(w.op);
+              return bareOperator(w.op);
             }
-            const bool parens = w.left.precedence < (w.op == '*' ? 2 : 1);
-            return shownInMessages(parens ? "(" + w.left.text() + ")" : w.left.text()) +
-                   std::string(1, w.op);
+            const bool parens = needsParentheses(w.op, w.left.precedence, true);
+            return shown(parens ? "(" + w.left.text() + ")" : w.left.text()) + std::string(1, w.op);
           },
           room,
           false);
     }
-    const auto operand = [this](std::size_t i) { return shownInMessages(operands_[i].text()); };
+    const auto operand = [this](std::size_t i) { return shown(operands_[i].text()); };
     if (from_ != Notation::kInfix) {
       return fitted(operands_.size(), operand, room, false);
     }
@@ -391,7 +390,7 @@ class BuildTrace : public tree_traversal::ReadWatch {
     return text;
   }
 
-  static std::string quotedOperator(char op) { return std::string(1, op); }
+  static std::string bareOperator(char op) { return std::string(1, op); }
 
   Lines lines_;
   Notation from_;

@@ -4,6 +4,7 @@
 // The infix form of a tree, written into any sink that takes a byte at a
 // time: the view writes it to a stream, the errors and the traces keep a
 // shortened copy. Internal to the libraries: never installed.
+#include "lib/operators.h"
 #include "lib/prefetch.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
@@ -14,17 +15,17 @@ inline bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
 
 // How tightly a node binds its operands: a leaf tightest of all.
 inline int precedence(const node* t) {
-  if (isLeaf(t)) {
-    return 3;
-  }
-  return t->info == '*' ? 2 : 1;
+  return isLeaf(t) ? kOperandPrecedence : precedenceOf(t->info);
 }
 
-// Whether an operator's operand is written in parentheses: the left one
-// where it binds less tightly, the right one also where it binds as
-// tightly, since both operators group from the left.
-inline bool leftInParentheses(const node* t) { return precedence(t->l) < precedence(t); }
-inline bool rightInParentheses(const node* t) { return precedence(t->r) <= precedence(t); }
+// Whether an operator's operand is written in parentheses, by the
+// operators' table.
+inline bool leftInParentheses(const node* t) {
+  return needsParentheses(t->info, precedence(t->l), true);
+}
+inline bool rightInParentheses(const node* t) {
+  return needsParentheses(t->info, precedence(t->r), false);
+}
 
 // An in-order walk, with the fewest parentheses that give back exactly
 // this tree. The work stack holds each operator whose left operand is

@@ -8,6 +8,7 @@
 #include <istream>
 #include <string>
 
+#include "lib/operators.h"
 #include "lib/read_watch.h"
 #include "lib/reader_input.h"
 #include "tree-traversal/errors.h"
@@ -38,7 +39,7 @@ node* buildPostfix(std::istream& in, Watch watch) {
       watch.byte(input, c);
       node* const x = new node{c, s_z, s_z};
       try {
-        if ((c == '+' || c == '*')) {
+        if (isOperator(c)) {
           // Operands come off in reverse: the second one is on top.
           if (trees < 2) {
             const Place at = input.last();
@@ -55,7 +56,7 @@ node* buildPostfix(std::istream& in, Watch watch) {
         releaseTree(x);  // with the operands it may hold already
         throw;
       }
-      if ((c == '+' || c == '*')) {
+      if (isOperator(c)) {
         watch.madeOperator(c);
       } else {
         watch.pushedOperand(c);

@@ -1,6 +1,6 @@
 // The diagnosis in-process: the message of each kind of error at its place,
-// the excerpt in a window of the width, each note, the warning, and how a
-// name is quoted.
+// the excerpt in a window of the width, each note and the warning, and the
+// front end's form of them.
 #include "tree-traversal/diagnosis.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tree-traversal/front_end.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree.h"
 #include "tree_support.h"
@@ -25,10 +26,23 @@ Diagnosis diagnosed(const std::string& input, Notation from, std::size_t width =
   try {
     releaseTree(buildTree(in, from));
   } catch (const ExpressionError& e) {
-    const ErrorSource source = wholeSource("-e", input, e);
+    const ErrorSource source = wholeSource(input, e);
     return diagnose(e, source, from, width);
   }
-  return {"read", "", {}};
+  return {0, 0, "read", "", {}};
+}
+
+const Source kExpression{"-e", false};
+
+// A note as its text, and the notation that reads the expression, if any,
+// in brackets.
+std::vector<std::string> notesOf(const Diagnosis& d) {
+  std::vector<std::string> notes;
+  for (const Note& n : d.notes) {
+    notes.push_back(n.text + (n.readsAs.has_value() ? std::string(" [") + nameOf(*n.readsAs) + "]"
+                                                    : std::string()));
+  }
+  return notes;
 }
 
 struct MessageCase {
@@ -45,7 +59,8 @@ class Says : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(Says, WhatAndWhere) {
   const Diagnosis d = diagnosed(GetParam().input, GetParam().from);
-  EXPECT_EQ(d.message, GetParam().message);
+  EXPECT_EQ(messageLine("tw", &kExpression, {d.line, d.column}, Severity::kError, d.message),
+            "tw: " + GetParam().message + "\n");
   EXPECT_EQ(d.excerpt, GetParam().excerpt);
 }
 
@@ -106,12 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "+a",
                     "-e:1:1: '+' needs two operands and has one",
                     "+a\n^\n"},
-        // Bytes that a terminal would act on are shown as '?'.
+        // Bytes that a terminal would act on are escaped, in the message
+        // and in the excerpt, where the caret stays under its byte.
         MessageCase{"ControlBytes",
                     Notation::kPostfix,
                     "a\x1b\x7f~",
-                    "-e:1:5: 4 trees remain, so 3 operators are missing: 'a', '?', '?', '~'",
-                    "a??~\n    ^\n"}),
+                    "-e:1:5: 4 trees remain, so 3 operators are missing: 'a', $'\\033', "
+                    "$'\\177', '~'",
+                    "a$'\\033'$'\\177'~\n                ^\n"},
+        MessageCase{"CaretUnderAnEscape",
+                    Notation::kPostfix,
+                    "a\t+*",
+                    "-e:1:4: '*' needs two operands and has one",
+                    "a$'\\t'+*\n       ^\n"}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 struct WindowCase {
@@ -136,7 +158,6 @@ TEST_P(Window, Fits) {
   const MissingOperands e(
       ExpressionError::Kind::kTooFewOperands, c.column, Place{c.column, 1, c.column}, '+', 0);
   ErrorSource source;
-  source.name = "x";
   source.line = c.line;
   source.lineFrom = c.from;
   source.lineToEnd = c.toEnd;
@@ -173,7 +194,7 @@ class Notes : public testing::TestWithParam<NoteCase> {};
 
 // On the usual mistakes.
 TEST_P(Notes, Say) {
-  EXPECT_EQ(diagnosed(GetParam().input, GetParam().from).notes, GetParam().notes);
+  EXPECT_EQ(notesOf(diagnosed(GetParam().input, GetParam().from)), GetParam().notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Notation::kPostfix,
                  "a\xe2\x88\x92"
                  "b",
-                 {"'\xe2\x88\x92' is 3 bytes, each an operand of its own: only the ASCII + and "
-                  "* are operators"}},
+                 {"$'\\342\\210\\222' is 3 bytes, each an operand of its own: only the "
+                  "ASCII + and * are operators"}},
         NoteCase{"LoneLeadByte",
                  Notation::kPostfix,
                  "a\xe2"
@@ -217,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"ReadsAsInfix",
                  Notation::kPostfix,
                  "a+b*c",
-                 {"read as infix, a+b*c is abc*+ in postfix: --from=infix reads it so"}},
+                 {"read as infix, a+b*c is abc*+ in postfix [infix]"}},
         NoteCase{"ReadsAsPrefix",
                  Notation::kPostfix,
                  " +ab ",
-                 {"read as prefix, +ab is ab+ in postfix: --from=prefix reads it so"}},
+                 {"read as prefix, +ab is ab+ in postfix [prefix]"}},
         NoteCase{"ReadsAsPostfix",
                  Notation::kPrefix,
                  "ab+c*",
-                 {"read as postfix, ab+c* is *+abc in prefix: --from=postfix reads it so"}},
+                 {"read as postfix, ab+c* is *+abc in prefix [postfix]"}},
         NoteCase{"Several",
                  Notation::kPostfix,
                  "a-b\t",
@@ -233,10 +254,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "a tab is an operand: only spaces and newlines are skipped"}}),
     [](const testing::TestParamInfo<NoteCase>& p) { return std::string(p.param.name); });
 
-// With the program before the message and each note.
-TEST(Written, Names) {
-  const Diagnosis d{"-e:1:1: it", "x\n^\n", {"one", "two"}};
-  EXPECT_EQ(writtenAs(d, "tw"), "tw: -e:1:1: it\nx\n^\ntw: note: one\ntw: note: two\n");
+// A file's messages begin with their place, its notes too; another
+// input's begin with the program, and its notes have no place. The hint
+// of a note is in the front end's own words.
+TEST(Written, AsEditorsReadThem) {
+  const Diagnosis d{2, 4, "it", "x\n^\n", {{"one", std::nullopt}, {"two", Notation::kInfix}}};
+  EXPECT_EQ(writtenAs(d, "tw", Source{"a.txt", true}, FrontEnd::kCommandLine),
+            "a.txt:2:4: error: it\nx\n^\na.txt:2:4: note: one\n"
+            "a.txt:2:4: note: two: --from=infix reads it so\n");
+  EXPECT_EQ(writtenAs(d, "tw", kExpression, FrontEnd::kCommandLine),
+            "tw: -e:2:4: it\nx\n^\ntw: note: one\ntw: note: two: --from=infix reads it so\n");
+  EXPECT_EQ(writtenAs(d, "tw", kExpression, FrontEnd::kPage),
+            "tw: -e:2:4: it\nx\n^\ntw: note: one\ntw: note: two: choose Read as: infix\n");
+  const Diagnosis nowhere{0, 0, "nothing to build: it is empty", "", {}};
+  EXPECT_EQ(writtenAs(nowhere, "tw", Source{"a.txt", true}, FrontEnd::kCommandLine),
+            "tw: a.txt: nothing to build: it is empty\n");
 }
 
 // Of the first operator of other notations.
@@ -248,36 +280,5 @@ TEST(Warnings, NameThePlace) {
   EXPECT_EQ(w[0].message, "'-' is read as an operand: only + and * are operators");
   EXPECT_TRUE(warningsAbout("ab+c*").empty());
 }
-
-struct NameCase {
-  const char* name;
-  std::string file;
-  std::string quoted;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
-
-class Quoted : public testing::TestWithParam<NameCase> {};
-
-// As GNU tools quote it.
-TEST_P(Quoted, Name) { EXPECT_EQ(quotedName(GetParam().file), GetParam().quoted); }
-
-INSTANTIATE_TEST_SUITE_P(,
-                         Quoted,
-                         testing::Values(NameCase{"Plain", "sheet-2.txt", "sheet-2.txt"},
-                                         NameCase{"Path", "/tmp/a_b/c", "/tmp/a_b/c"},
-                                         NameCase{"Blank", "a b", "'a b'"},
-                                         NameCase{"Glob", "ab+c*", "'ab+c*'"},
-                                         NameCase{"Quote", "it's", "'it'\\''s'"},
-                                         NameCase{"Newline", "a\nb", "'a'$'\\n''b'"},
-                                         NameCase{"Escape", "\x1b[2J", "$'\\033''[2J'"},
-                                         NameCase{"Delete", "a\x7f", "'a'$'\\177'"},
-                                         NameCase{"Empty", "", "''"}),
-                         [](const testing::TestParamInfo<NameCase>& p) {
-                           return std::string(p.param.name);
-                         });
-
-// As messages quote a word of the command line.
-TEST(QuotedWord, Always) { EXPECT_EQ(quotedName("b", true), "'b'"); }
 
 }  // namespace

@@ -39,7 +39,9 @@ function(files_of libdir program dev)
     include/tree-traversal/diagnosis.h
     include/tree-traversal/errors.h
     include/tree-traversal/figures.h
+    include/tree-traversal/front_end.h
     include/tree-traversal/grader.h
+    include/tree-traversal/quoting.h
     include/tree-traversal/readers.h
     include/tree-traversal/trace.h
     include/tree-traversal/tree-traversal.h

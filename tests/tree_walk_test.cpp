@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,7 +187,7 @@ std::vector<WalkCase> cases() {
        {"--lines", "--infix", kWorksheet},
        "",
        "(a+b)*c\na*b+c\na+b*c\n",
-       "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
+       kWorksheet + ":4:4: error: '*' needs two operands and has one\nab+*\n   ^\n",
        1},
       {"WorksheetHeaders",
        {"-l", "--infix", "--post", kWorksheet},
@@ -193,7 +195,7 @@ std::vector<WalkCase> cases() {
        "==> " + kWorksheet + ":1 <==\n(a+b)*c\n" + framed("ab+c*") + "\n==> " + kWorksheet +
            ":2 <==\na*b+c\n" + framed("ab*c+") + "\n==> " + kWorksheet + ":5 <==\na+b*c\n" +
            framed("abc*+"),
-       "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
+       kWorksheet + ":4:4: error: '*' needs two operands and has one\nab+*\n   ^\n",
        1},
       {"LinesFromStdin", {"-l"}, "ab+\n\nab*\n", framed("ab+") + framed("ab*"), "", 0},
       // Errors of the input, at their places, with the line and a caret.
@@ -318,8 +320,9 @@ std::vector<WalkCase> cases() {
        {},
        "ab+\r\n",
        "",
-       "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a+b', '?'\n"
-       "ab+?\n    ^\ntree-walk: note: the input has Windows line endings, a carriage return "
+       "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a+b', "
+       "$'\\r'\nab+$'\\r'\n        ^\ntree-walk: note: the input has Windows line endings, a "
+       "carriage return "
        "before each newline, and each carriage return is an operand: convert it with "
        "dos2unix, or tr -d '\\r'\n",
        1},
@@ -327,8 +330,9 @@ std::vector<WalkCase> cases() {
        {},
        "a\tb+",
        "",
-       "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a', '?+b'\n"
-       "a?b+\n    ^\ntree-walk: note: a tab is an operand: only spaces and newlines are "
+       "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a', "
+       "$'\\t''+b'\na$'\\t'b+\n        ^\ntree-walk: note: a tab is an operand: only spaces and "
+       "newlines are "
        "skipped\n",
        1},
       {"DigitsNote",
@@ -339,14 +343,27 @@ std::vector<WalkCase> cases() {
        "12 3 +\n      ^\ntree-walk: note: '12' is 2 operands: every operand is one "
        "character\n",
        1},
+      // A character's bytes are escaped but where the locale is UTF-8,
+      // and a byte alone is never a character.
       {"Utf8Note",
        {},
        "ab\xc3\x97",
        "",
        "tree-walk: standard input:1:5: 4 trees remain, so 3 operators are missing: 'a', 'b', "
-       "'?', '?'\nab??\n    ^\ntree-walk: note: '\xc3\x97' is 2 bytes, each an operand of "
-       "its own: only the ASCII + and * are operators\n",
-       1},
+       "$'\\303', $'\\227'\nab$'\\303'$'\\227'\n                ^\ntree-walk: note: "
+       "$'\\303\\227' is 2 bytes, each an operand of its own: only the ASCII + and * are "
+       "operators\n",
+       1,
+       {"LC_ALL=C"}},
+      {"Utf8NoteInUtf8",
+       {},
+       "ab\xc3\x97",
+       "",
+       "tree-walk: standard input:1:5: 4 trees remain, so 3 operators are missing: 'a', 'b', "
+       "$'\\303', $'\\227'\nab\xc3\x97\n   ^\ntree-walk: note: '\xc3\x97' is 2 bytes, each an "
+       "operand of its own: only the ASCII + and * are operators\n",
+       1,
+       {"LC_ALL=C.UTF-8"}},
       {"InfixNote",
        {},
        "a+b*c\n",
@@ -496,7 +513,7 @@ std::vector<WalkCase> cases() {
        {"--depth=\t-3", "--draw"},
        "ab+",
        "",
-       "tree-walk: no depth $'\\t''-3': it is a number of levels, 1 or more\n" + kTry,
+       "tree-walk: no depth ''$'\\t''-3': it is a number of levels, 1 or more\n" + kTry,
        2},
       {"DepthPlus",
        {"--depth=+2", "--draw"},
@@ -555,7 +572,7 @@ std::vector<WalkCase> cases() {
        kWorksheet + ":1: right\n" + kWorksheet +
            ":2: wrong: node 2 in preorder: expected '*', the answer has 'a'\n" + kWorksheet +
            ":5: right\n2 of 3 right\n",
-       "tree-walk: " + kWorksheet + ":4:4: '*' needs two operands and has one\nab+*\n   ^\n",
+       kWorksheet + ":4:4: error: '*' needs two operands and has one\nab+*\n   ^\n",
        2},
       // The command line.
       {"Version", {"--version"}, "", "tree-walk 2.0.0\n", "", 0},
@@ -789,3 +806,70 @@ TEST(TreeWalkHelp, ListsEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a text, the last one also where no newline ends it.
+std::vector<std::string> linesIn(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) {
+    lines.push_back(text.substr(start));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// An editor jumps from each message about a file to its line and column:
+// vim's quickfix list reads them with its default error format, and the
+// pattern by which editors read GCC's messages takes every error and
+// warning, with its kind.
+TEST(Editors, ReadTheMessages) {
+  const std::string sheet = testing::TempDir() + "editor-sheet.txt";
+  std::ofstream(sheet, std::ios::binary) << "ab+c*\nab-*+\nab+*\n";
+  support::ChildOptions options;
+  options.args = {"--lines", sheet};
+  const support::ChildResult r = run("", options);
+  const std::string errors = testing::TempDir() + "editor-errors.txt";
+  std::ofstream(errors, std::ios::binary) << r.err;
+
+  const std::string listed = testing::TempDir() + "editor-quickfix.txt";
+  support::ChildOptions vim;
+  vim.args = {
+      "-u",
+      "NONE",
+      "-es",
+      "-c",
+      "cgetfile " + errors,
+      "-c",
+      "redir! > " + listed,
+      "-c",
+      "for e in getqflist() | if e.valid | echo bufname(e.bufnr) e.lnum e.col | endif | endfor",
+      "-c",
+      "redir END",
+      "-c",
+      "qa!"};
+  const support::ChildResult v = support::runChild("/usr/bin/vim", "", vim);
+  ASSERT_TRUE(WIFEXITED(v.status)) << v.err;
+  std::vector<std::string> jumps = linesIn(support::fileText(listed));
+  jumps.erase(std::remove(jumps.begin(), jumps.end(), ""), jumps.end());
+  EXPECT_EQ(jumps, (std::vector<std::string>{sheet + " 2 3", sheet + " 3 4"})) << r.err;
+
+  const std::regex gcc(R"(^(.*):(\d+):(\d+):\s+(?:fatal\s+)?(warning|error):\s+(.*)$)");
+  std::vector<std::string> matched;
+  for (const std::string& line : linesIn(r.err)) {
+    std::smatch m;
+    if (std::regex_match(line, m, gcc)) {
+      matched.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str() + " " + m[4].str());
+    }
+  }
+  EXPECT_EQ(matched, (std::vector<std::string>{sheet + " 2 3 warning", sheet + " 3 4 error"}))
+      << r.err;
+  std::remove(sheet.c_str());
+  std::remove(errors.c_str());
+  std::remove(listed.c_str());
+}

@@ -7,19 +7,19 @@
 // caller, from the error that a reader throws and the bytes that it kept.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree-traversal/errors.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 
 namespace tree_traversal {
 
 // What the caller knows of the input that an error is about.
 struct ErrorSource {
-  // As messages name the input: a file's name, "standard input", "-e".
-  std::string name;
   // Lines of the file before the expression, added to the error's line: in
   // a worksheet read a line at a time, the line's number less one.
   std::uint64_t linesBefore = 0;
@@ -35,38 +35,46 @@ struct ErrorSource {
   bool lineToEnd = false;
 };
 
+// A note on a usual mistake: its text, and where another notation reads
+// the expression, that notation, which each front end offers in its own
+// words (front_end.h).
+struct Note {
+  std::string text;
+  std::optional<Notation> readsAs;
+};
+
 struct Diagnosis {
-  // "NAME:LINE:COLUMN: message", or "NAME: message" where no place helps.
+  // The error's place, counted as the file counts it (the source's
+  // linesBefore added); 0 where no place helps, as for an input with
+  // nothing to build.
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  // What is wrong, without the place: "'+' needs two operands and has one".
   std::string message;
   // The faulty line and a caret under the fault, each ended by a newline,
   // cut to a window around the fault with "..." where it is wider than the
-  // width; empty where the line is not known.
+  // width, its bytes shown as quoting.h shows them; empty where the line is
+  // not known.
   std::string excerpt;
-  // A line of text each, without a newline.
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
 };
 
 // What is known of an expression given whole as `text`, which the source
 // points into: all of it, and the faulty line to its end.
-ErrorSource wholeSource(const std::string& name, std::string_view text, const ExpressionError& e);
+ErrorSource wholeSource(std::string_view text, const ExpressionError& e);
 
 // Says what is wrong with an expression read in the notation `from`, in
-// lines of at most `width` columns where it shows the input. Each note is
-// about a mistake that the known bytes show: an operand that is an operator
-// in other notations (-, /, ^, %), Windows line endings, a tab, a run of
-// digits, the bytes of one UTF-8 character, or an expression that reads in
-// another notation, with what it is in this one. Bytes that a terminal
-// would act on are shown as '?'.
+// lines of at most `width` columns where it shows the input, in the
+// character set `charset`. Each note is about a mistake that the known
+// bytes show: an operand that is an operator in other notations (-, /, ^,
+// %), Windows line endings, a tab, a run of digits, the bytes of one UTF-8
+// character, or an expression that reads in another notation, with what it
+// is in this one. Every byte of the input is shown as quoting.h shows it.
 Diagnosis diagnose(const ExpressionError& e,
                    const ErrorSource& source,
                    Notation from,
-                   std::size_t width);
-
-// The diagnosis as the program `program` writes it on standard error:
-//   PROGRAM: MESSAGE
-//   the excerpt
-//   PROGRAM: note: NOTE
-std::string writtenAs(const Diagnosis& d, const std::string& program);
+                   std::size_t width,
+                   Charset charset = Charset::kAscii);
 
 // A warning about an expression that was read, but not as its writer may
 // have meant: the place of its first operand that is an operator in other
@@ -77,18 +85,6 @@ struct Warning {
   std::string message;
 };
 std::vector<Warning> warningsAbout(std::string_view head);
-
-// A byte string as messages show it: every byte that a terminal would act
-// on, or that is not ASCII, as '?'.
-std::string shownInMessages(std::string_view bytes);
-
-// A file's name as messages name it, as GNU tools quote it: as it is where
-// a shell would take it so, in single quotes where it holds a blank or a
-// byte that a shell gives a meaning, and with each byte that a terminal
-// would act on written as $'\n' or $'\033' between quoted pieces, so that
-// no name drives the terminal: 'a b', 'a'$'\n''b'. `always` quotes a
-// plain name too, as messages quote a word of the command line.
-std::string quotedName(std::string_view name, bool always = false);
 
 }  // namespace tree_traversal
 

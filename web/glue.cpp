@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "tree-traversal/diagnosis.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/figures.h"
+#include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
@@ -39,11 +42,9 @@ constexpr std::size_t kWidth = 80;
 // no picture to look at on a screen, and slow to lay out.
 constexpr std::uint64_t kMostShown = std::uint64_t{1} << 20;
 
-Notation notationOf(const std::string& name) {
-  return name == "infix"    ? Notation::kInfix
-         : name == "prefix" ? Notation::kPrefix
-                            : Notation::kPostfix;
-}
+// The page's expression as messages name it: a file of that name, as the
+// page's tests give it to tree-walk.
+const Source kSource{kName, true};
 
 std::string shown(View view, const node* t) {
   std::ostringstream out;
@@ -54,17 +55,15 @@ std::string shown(View view, const node* t) {
 // What tree-walk writes on standard error for an expression that cannot be
 // read: the message, the line with its caret, and the notes.
 std::string errorOf(const ExpressionError& e, const std::string& text, Notation from) {
-  return writtenAs(diagnose(e, wholeSource(kName, text, e), from, kWidth), kProgram);
+  return writtenAs(diagnose(e, wholeSource(text, e), from, kWidth, Charset::kUtf8),
+                   kProgram,
+                   kSource,
+                   FrontEnd::kPage);
 }
 
 // Its warnings, as tree-walk writes them.
 std::string warningsOf(const std::string& text) {
-  std::string written;
-  for (const Warning& w : warningsAbout(text)) {
-    written += std::string(kProgram) + ": " + kName + ":" + std::to_string(w.line) + ":" +
-               std::to_string(w.column) + ": warning: " + w.message + "\n";
-  }
-  return written;
+  return warningsWritten(text, kProgram, kSource, 0);
 }
 
 // A picture or an outline too big to show: what the page says in its place.
@@ -81,26 +80,33 @@ Tree treeOf(const std::string& text, Notation notation) {
   return Tree(buildTree(in, notation));
 }
 
-// A request's answer: what answer(result) puts into it, or, where the
-// expression cannot be read or memory runs out, the error as tree-walk
-// writes it.
+// A request's answer: what answer(result, notation) puts into it, or,
+// where the page's notation is unknown, the expression cannot be read or
+// memory runs out, the error as tree-walk writes it.
 template <class Answer>
-val answered(const std::string& text, Notation notation, Answer answer) {
+val answered(const std::string& text, const std::string& from, Answer answer) {
   val result = val::object();
+  const std::optional<Notation> notation = notationNamed(from);
+  if (!notation.has_value()) {
+    result.set(
+        "error",
+        messageLine(
+            kProgram, nullptr, {}, Severity::kError, unknownNotation(from, FrontEnd::kPage)));
+    return result;
+  }
   try {
-    answer(result);
+    answer(result, *notation);
   } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, notation));
+    result.set("error", errorOf(e, text, *notation));
   } catch (const std::bad_alloc&) {
-    result.set("error", std::string(kProgram) + ": out of memory\n");
+    result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, "out of memory"));
   }
   return result;
 }
 
 // Every view of the expression but the graph, or the error that it holds.
 val show(const std::string& text, const std::string& from) {
-  const Notation notation = notationOf(from);
-  return answered(text, notation, [&](val& result) {
+  return answered(text, from, [&](val& result, Notation notation) {
     const Tree tree = treeOf(text, notation);
     const node* const t = tree.get();
     val views = val::object();
@@ -127,16 +133,14 @@ val show(const std::string& text, const std::string& from) {
 // The Graphviz graph alone, the largest of the views, written where the
 // page's reader opens it.
 val graph(const std::string& text, const std::string& from) {
-  const Notation notation = notationOf(from);
-  return answered(text, notation, [&](val& result) {
+  return answered(text, from, [&](val& result, Notation notation) {
     result.set("dot", shown(writeDot, treeOf(text, notation).get()));
   });
 }
 
 // The figures alone, for an expression too long to show as one types.
 val figures(const std::string& text, const std::string& from) {
-  const Notation notation = notationOf(from);
-  return answered(text, notation, [&](val& result) {
+  return answered(text, from, [&](val& result, Notation notation) {
     result.set("stats", shown(writeStats, treeOf(text, notation).get()));
   });
 }
@@ -145,18 +149,21 @@ val figures(const std::string& text, const std::string& from) {
 // "level"), as tree-walk --trace=WHAT writes it, and the error where the
 // expression cannot be read: the lines written before it stand.
 val trace(const std::string& text, const std::string& from, const std::string& what) {
-  const Notation notation = notationOf(from);
   std::ostringstream out;
-  val result = answered(text, notation, [&](val& /*result*/) {
-    if (what == "build") {
+  val result = answered(text, from, [&](val& result, Notation notation) {
+    const std::optional<TraceName> traced = traceNamed(what);
+    if (!traced.has_value()) {
+      result.set("error",
+                 messageLine(kProgram,
+                             nullptr,
+                             {},
+                             Severity::kError,
+                             "no trace " + quotedWord(what) + ": they are " + traceNames()));
+    } else if (traced->build) {
       std::istringstream in(text);
       const Tree tree(buildTreeTraced(in, notation, out, kWidth));
     } else {
-      const Walk walk = what == "pre"     ? Walk::kPreorder
-                        : what == "in"    ? Walk::kInorder
-                        : what == "level" ? Walk::kLevelorder
-                                          : Walk::kPostorder;
-      traceWalk(treeOf(text, notation).get(), walk, out, kWidth);
+      traceWalk(treeOf(text, notation).get(), traced->walk, out, kWidth);
     }
   });
   result.set("lines", out.str());
@@ -169,24 +176,32 @@ val check(const std::string& text,
           const std::string& from,
           const std::string& view,
           const std::string& answer) {
-  const Notation notation = notationOf(from);
-  return answered(text, notation, [&](val& result) {
+  return answered(text, from, [&](val& result, Notation notation) {
     const Tree tree = treeOf(text, notation);
-    const Answering answering = view == "pre"     ? Answering::kPreorder
-                                : view == "in"    ? Answering::kInorder
-                                : view == "level" ? Answering::kLevelorder
-                                : view == "infix" ? Answering::kInfix
-                                                  : Answering::kPostorder;
+    const std::optional<Answering> answering = gradedViewNamed(view);
+    if (!answering.has_value()) {
+      result.set("error",
+                 messageLine(kProgram,
+                             nullptr,
+                             {},
+                             Severity::kError,
+                             "no view " + quotedWord(view) + " to grade"));
+      return;
+    }
     try {
-      const Grade g = grade(tree.get(), answering, answer);
+      const Grade g = grade(tree.get(), *answering, answer);
       result.set("right", g.right);
       result.set("says", g.says + "\n");
     } catch (const ExpressionError& e) {
       // An answer is infix whatever it reads as: no note on notations, as
       // tree-walk gives none.
-      ErrorSource source = wholeSource("--check", answer, e);
+      ErrorSource source = wholeSource(answer, e);
       source.whole = false;
-      result.set("error", writtenAs(diagnose(e, source, Notation::kInfix, kWidth), kProgram));
+      result.set("error",
+                 writtenAs(diagnose(e, source, Notation::kInfix, kWidth, Charset::kUtf8),
+                           kProgram,
+                           Source{"--check", false},
+                           FrontEnd::kPage));
     }
   });
 }

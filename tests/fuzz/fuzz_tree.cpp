@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
@@ -312,11 +313,11 @@ void checkLastBuildLine(const std::string& bytes, const node* root) {
   const std::string stack = last.substr(last.find_first_not_of(' ', did));
   std::string infix = shown(writeInfix, root);
   infix.pop_back();
-  std::string expected =
-      infix.size() <= 24 ? infix : infix.substr(0, 12) + "..." + infix.substr(infix.size() - 12);
-  for (char& c : expected) {
-    c = drawn(c);
-  }
+  // Its bytes as messages show them.
+  const std::string expected = infix.size() <= 24
+                                   ? tree_traversal::shown(infix)
+                                   : tree_traversal::shown(infix.substr(0, 12)) + "..." +
+                                         tree_traversal::shown(infix.substr(infix.size() - 12));
   require(stack == expected, "the last build line shows the tree in infix");
 }
 

@@ -14,7 +14,7 @@ the test starts and stops.
     page_test.py PAGE TREE_WALK [--screenshot PNG]
 
 Prints "SKIPPED: ..." and exits 0 where tree-walk or the browser is not
-there.
+there, except in CI (CI set to true), where it fails.
 """
 
 import argparse
@@ -82,7 +82,9 @@ def tree_walk(tree_walk_path, workdir, text, *args):
     env = dict(os.environ, LC_ALL="C.UTF-8", COLUMNS="80")
     r = subprocess.run([tree_walk_path, *args, "expression"], cwd=workdir, env=env,
                        capture_output=True, check=False)
-    return r.stdout.decode("utf-8"), r.stderr.decode("utf-8"), r.returncode
+    # The page names its control where tree-walk names the option.
+    err = re.sub(r"--from=(\w+) reads it so", r"choose Read as: \1", r.stderr.decode("utf-8"))
+    return r.stdout.decode("utf-8"), err, r.returncode
 
 
 def stack_of(line, header):
@@ -298,13 +300,14 @@ def main():
     parser.add_argument("--screenshot", type=Path)
     args = parser.parse_args()
     args.tree_walk = args.tree_walk.resolve()
+    in_ci = os.environ.get("CI") == "true"
     if not args.tree_walk.is_file():
-        print(f"SKIPPED: no tree-walk at {args.tree_walk}: build it first "
-              "(cmake --workflow --preset debug)")
-        return 0
+        print(f"{'FAIL' if in_ci else 'SKIPPED'}: no tree-walk at {args.tree_walk}")
+        return 1 if in_ci else 0
     if not (Path(CHROMIUM).exists() and Path(DRIVER).exists()):
-        print("SKIPPED: Chromium and its driver are not installed (scripts/install-deps web)")
-        return 0
+        print(f"{'FAIL' if in_ci else 'SKIPPED'}: Chromium and its driver are not installed "
+              "(scripts/install-deps web)")
+        return 1 if in_ci else 0
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service

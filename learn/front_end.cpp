@@ -1,0 +1,235 @@
+// What a front end says: the names it offers, the form of its messages and
+// the words of its hints.
+#include "tree-traversal/front_end.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tree_traversal {
+
+namespace {
+
+struct NotationEntry {
+  const char* name;
+  Notation notation;
+};
+constexpr NotationEntry kNotations[] = {
+    {"postfix", Notation::kPostfix},
+    {"infix", Notation::kInfix},
+    {"prefix", Notation::kPrefix},
+};
+
+struct WalkEntry {
+  const char* name;
+  Walk walk;
+};
+constexpr WalkEntry kWalks[] = {
+    {"post", Walk::kPostorder},
+    {"pre", Walk::kPreorder},
+    {"in", Walk::kInorder},
+    {"level", Walk::kLevelorder},
+};
+
+struct GradedEntry {
+  const char* name;
+  Answering answering;
+};
+// In the order in which messages list them.
+constexpr GradedEntry kGraded[] = {
+    {"pre", Answering::kPreorder},
+    {"in", Answering::kInorder},
+    {"post", Answering::kPostorder},
+    {"level", Answering::kLevelorder},
+    {"infix", Answering::kInfix},
+};
+
+// "a, b or c", each name as `shown` gives it.
+template <class Entries, class Shown>
+std::string listed(const Entries& entries, const char* last, Shown shown) {
+  std::string words;
+  const std::size_t n = std::size(entries);
+  for (std::size_t i = 0; i < n; ++i) {
+    words += i == 0 ? "" : i + 1 == n ? last : ", ";
+    words += shown(entries[i].name);
+  }
+  return words;
+}
+
+const char* severityWord(Severity severity) {
+  switch (severity) {
+    case Severity::kWarning:
+      return "warning: ";
+    case Severity::kNote:
+      return "note: ";
+    case Severity::kError:
+      break;
+  }
+  return "error: ";
+}
+
+// The hint of a note that another notation reads the expression, in the
+// front end's words.
+std::string hintOf(Notation n, FrontEnd front) {
+  if (front == FrontEnd::kPage) {
+    return std::string("choose Read as: ") + nameOf(n);
+  }
+  return std::string("--from=") + nameOf(n) + " reads it so";
+}
+
+}  // namespace
+
+std::optional<Notation> notationNamed(std::string_view name) {
+  for (const NotationEntry& e : kNotations) {
+    if (name == e.name) {
+      return e.notation;
+    }
+  }
+  return std::nullopt;
+}
+
+const char* nameOf(Notation n) {
+  for (const NotationEntry& e : kNotations) {
+    if (e.notation == n) {
+      return e.name;
+    }
+  }
+  return "postfix";
+}
+
+std::string notationNames() {
+  return listed(kNotations, " or ", [](const char* name) { return std::string(name); });
+}
+
+std::string unknownNotation(std::string_view name, FrontEnd front) {
+  return "no notation " + quotedWord(name) + " for " +
+         (front == FrontEnd::kPage ? "Read as" : "--from") + ": it is " + notationNames();
+}
+
+std::optional<TraceName> traceNamed(std::string_view name) {
+  if (name == "build") {
+    return TraceName{true, Walk::kPostorder};
+  }
+  for (const WalkEntry& e : kWalks) {
+    if (name == e.name) {
+      return TraceName{false, e.walk};
+    }
+  }
+  return std::nullopt;
+}
+
+const char* nameOf(Walk w) {
+  for (const WalkEntry& e : kWalks) {
+    if (e.walk == w) {
+      return e.name;
+    }
+  }
+  return "post";
+}
+
+std::string traceNames() {
+  return "build, " + listed(kWalks, " and ", [](const char* name) { return std::string(name); });
+}
+
+std::optional<Answering> gradedViewNamed(std::string_view name) {
+  for (const GradedEntry& e : kGraded) {
+    if (name == e.name) {
+      return e.answering;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string gradedViewOptions() {
+  return listed(kGraded, " or ", [](const char* name) { return std::string("--") + name; });
+}
+
+std::string messageLine(std::string_view program,
+                        const Source* source,
+                        MessagePlace at,
+                        Severity severity,
+                        std::string_view text) {
+  std::string line;
+  const bool placed = source != nullptr && at.line != 0;
+  if (placed && source->file) {
+    line = source->name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+           severityWord(severity);
+  } else {
+    line = std::string(program) + ": ";
+    if (source != nullptr && (severity != Severity::kNote || placed)) {
+      line += source->name;
+      if (placed) {
+        line += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+      }
+      line += ": ";
+    }
+    if (severity == Severity::kWarning || severity == Severity::kNote) {
+      line += severityWord(severity);
+    }
+  }
+  line.append(text);
+  line += '\n';
+  return line;
+}
+
+std::string writtenAs(const Diagnosis& d,
+                      std::string_view program,
+                      const Source& source,
+                      FrontEnd front) {
+  const MessagePlace at{d.line, d.column};
+  std::string text = messageLine(program, &source, at, Severity::kError, d.message) + d.excerpt;
+  for (const Note& note : d.notes) {
+    const std::string words =
+        note.readsAs.has_value() ? note.text + ": " + hintOf(*note.readsAs, front) : note.text;
+    // A file's notes stand at its error's place; another input's have none.
+    text += messageLine(program, source.file ? &source : nullptr, at, Severity::kNote, words);
+  }
+  return text;
+}
+
+std::string warningsWritten(std::string_view head,
+                            std::string_view program,
+                            const Source& source,
+                            std::uint64_t linesBefore) {
+  std::string text;
+  for (const Warning& w : warningsAbout(head)) {
+    text += messageLine(
+        program, &source, {w.line + linesBefore, w.column}, Severity::kWarning, w.message);
+  }
+  return text;
+}
+
+std::string expressionFileNote(std::string_view name, Charset charset) {
+  return "to read " + quotedName(name, charset) +
+         " itself as the expression, give it with -e: tree-walk -e " + quotedWord(name, charset);
+}
+
+Charset charsetNamed(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* named = nullptr;
+  for (const char* value : {lcAll, lcCtype, lang}) {
+    if (value != nullptr && *value != '\0') {
+      named = value;
+      break;
+    }
+  }
+  if (named == nullptr) {
+    return Charset::kAscii;
+  }
+  // The codeset follows the first '.', up to a '@' modifier: UTF-8, utf8.
+  std::string_view locale(named);
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) {
+    return Charset::kAscii;
+  }
+  std::string codeset;
+  for (const char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
+    if (c != '-' && c != '_') {
+      codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+  }
+  return codeset == "utf8" ? Charset::kUtf8 : Charset::kAscii;
+}
+
+}  // namespace tree_traversal

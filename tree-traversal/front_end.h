@@ -1,0 +1,111 @@
+#ifndef TREE_TRAVERSAL_FRONT_END_H
+#define TREE_TRAVERSAL_FRONT_END_H
+
+// What a front end says, once for every front end: the names by which it
+// offers the notations, the traces and the views that can be graded, the
+// form of its messages about each kind of input, and the words of the
+// notes' hints. tree-walk and the page both speak through it, so that they
+// never say a thing differently.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/diagnosis.h"
+#include "tree-traversal/grader.h"
+#include "tree-traversal/quoting.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/trace.h"
+
+namespace tree_traversal {
+
+// Who speaks: the command line names options, the page its controls.
+enum class FrontEnd { kCommandLine, kPage };
+
+// The notations by name: "postfix", "infix", "prefix". An unknown name is
+// none, which every front end reports as an error.
+std::optional<Notation> notationNamed(std::string_view name);
+const char* nameOf(Notation n);
+// "postfix, infix or prefix"
+std::string notationNames();
+// What is wrong with a notation's name that names none, naming the option
+// or the control that gave it.
+std::string unknownNotation(std::string_view name, FrontEnd front);
+
+// A trace by name: "build" for the reading, or a walk's, "post", "pre",
+// "in", "level".
+struct TraceName {
+  bool build;
+  Walk walk;  // where it is not the reading's
+};
+std::optional<TraceName> traceNamed(std::string_view name);
+const char* nameOf(Walk w);
+// "build, post, pre, in and level"
+std::string traceNames();
+
+// The views that an answer may be graded against, by their names: "post",
+// "pre", "in", "level", "infix".
+std::optional<Answering> gradedViewNamed(std::string_view name);
+// "--pre, --in, --post, --level or --infix", as options
+std::string gradedViewOptions();
+
+// The kinds of message.
+enum class Severity { kError, kWarning, kNote };
+
+// What a message is about: a file, whose messages begin with their place
+// as compilers write them, so that editors jump to it; or an input that no
+// editor can open (standard input, an -e expression, the command line),
+// whose messages begin with the program's name.
+struct Source {
+  std::string name;  // as messages show it: quoted, or "standard input", "-e"
+  bool file = false;
+};
+
+// One line of a message, with its newline:
+//   FILE:LINE:COLUMN: error: TEXT            a place in a file
+//   PROGRAM: NAME:LINE:COLUMN: TEXT          a place in another input
+//   PROGRAM: NAME:LINE:COLUMN: warning: TEXT
+//   PROGRAM: note: TEXT                      a note with no place
+//   PROGRAM: NAME: TEXT                      about an input, with no place
+//   PROGRAM: TEXT                            about the run
+// A file's notes stand at its error's place: FILE:LINE:COLUMN: note: TEXT.
+struct MessagePlace {
+  std::uint64_t line = 0;  // 0: no place
+  std::uint64_t column = 0;
+};
+std::string messageLine(std::string_view program,
+                        const Source* source,
+                        MessagePlace at,
+                        Severity severity,
+                        std::string_view text);
+
+// A diagnosis as the front end writes it: its message at the error's
+// place, the excerpt, and each note, with its hint in the front end's
+// words.
+std::string writtenAs(const Diagnosis& d,
+                      std::string_view program,
+                      const Source& source,
+                      FrontEnd front);
+
+// The warnings about an expression that was read, as the front end writes
+// them, each at its place; `linesBefore` as in ErrorSource.
+std::string warningsWritten(std::string_view head,
+                            std::string_view program,
+                            const Source& source,
+                            std::uint64_t linesBefore);
+
+// The note for a file name that does not exist but reads as an expression:
+// to give it with -e, quoted so that a shell takes it back.
+std::string expressionFileNote(std::string_view name, Charset charset);
+
+// The character set that messages may show UTF-8 text in, from the locale
+// that the environment names (LC_ALL, else LC_CTYPE, else LANG, each where
+// set and not empty): UTF-8 where its name says so. It is read from the
+// names alone, without loading the locale, which costs a small stack more
+// than the programs have to spare.
+Charset charsetNamed(const char* lcAll, const char* lcCtype, const char* lang);
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_FRONT_END_H

@@ -1,0 +1,356 @@
+// tree-walk's options: one table of the views, one of the options, and a
+// small function for each group of them.
+#include "tree-walk/options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/figures.h"
+#include "tree-traversal/front_end.h"
+#include "tree-traversal/quoting.h"
+#include "tree-traversal/version.h"
+#include "tree-traversal/views.h"
+
+namespace tree_traversal {
+
+namespace {
+
+const ViewOption kViews[] = {
+    {"post",
+     traversePostorder,
+     nullptr,
+     nullptr,
+     "",
+     true,
+     false,
+     false,
+     true,
+     Answering::kPostorder},
+    {"pre", traversePreorder, nullptr, nullptr, "", true, false, false, true, Answering::kPreorder},
+    {"in", traverseInorder, nullptr, nullptr, "", true, false, false, true, Answering::kInorder},
+    {"level",
+     traverseLevelorder,
+     nullptr,
+     nullptr,
+     "",
+     true,
+     false,
+     false,
+     true,
+     Answering::kLevelorder},
+    {"levels", writeLevels, nullptr, nullptr, "", false, false, false, false, {}},
+    {"infix", writeInfix, nullptr, nullptr, "", true, false, false, true, Answering::kInfix},
+    {"postfix", writePostfix, nullptr, nullptr, "", true, false, false, false, {}},
+    {"prefix", writePrefix, nullptr, nullptr, "", true, false, false, false, {}},
+    {"draw", drawTree, drawTree, pictureSize, "picture", false, true, false, false, {}},
+    {"outline", writeOutline, writeOutline, outlineSize, "outline", false, false, true, false, {}},
+    {"dot", writeDot, writeDot, nullptr, "", false, false, false, false, {}},
+    {"stats", writeStats, nullptr, nullptr, "", false, false, false, false, {}},
+};
+
+const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, "", false, false, false, false, {}};
+
+// The options' codes beyond the views' indexes and the short options.
+enum Code : int {
+  kHelpCode = 256,
+  kVersionCode,
+  kFromCode,
+  kTraceCode,
+  kDepthCode,
+  kCheckCode,
+  kAnswersCode,
+};
+
+const char kUsageText[] =
+    "Usage: tree-walk [OPTION]... [FILE]\n"
+    "  or:  tree-walk [OPTION]... -e EXPRESSION...\n"
+    "Read an expression and show its parse tree in each view asked for, in the\n"
+    "order given: in postorder when none is.\n"
+    "\n"
+    "The expression is read from FILE to its end, or from standard input when\n"
+    "FILE is absent or -. With --lines each line is an expression of its own,\n"
+    "shown as soon as it ends; so is each line typed at a terminal, until\n"
+    "Ctrl-D. With -e each EXPRESSION is one.\n"
+    "\n"
+    "In postfix, every byte but a space or a newline is a node: + and * are\n"
+    "operators that take the two operands before them, and any other byte is\n"
+    "an operand of one character.\n"
+    "\n"
+    "Input:\n"
+    "  -e, --expression=EXPR  show EXPR; may be given several times\n"
+    "  -l, --lines            read each line of the input as an expression\n"
+    "      --from=NOTATION    read postfix (the default), infix or prefix\n"
+    "\n"
+    "Views:\n"
+    "      --post      list the nodes in postorder (the default)\n"
+    "      --pre       list the nodes in preorder\n"
+    "      --in        list the nodes in order\n"
+    "      --level     list the nodes level by level\n"
+    "      --levels    list the nodes level by level, a line for each level\n"
+    "      --infix     write the expression in infix, with the fewest parentheses\n"
+    "      --postfix   write the expression in postfix\n"
+    "      --prefix    write the expression in prefix\n"
+    "      --draw      draw the tree as a picture\n"
+    "      --outline   write the tree as an indented outline\n"
+    "      --dot       write the tree as a Graphviz graph, for dot(1)\n"
+    "      --stats     write the tree's figures: nodes, height, width, and\n"
+    "                  whether it is perfect, complete and balanced\n"
+    "      --trace[=WHAT]  write a line for each step of the reading (build, the\n"
+    "                  default) and of the walks post, pre, in and level; WHAT\n"
+    "                  is a comma-separated list. Stack entries are the trees\n"
+    "                  built so far, in infix, or the nodes, each in quotes; z\n"
+    "                  is the marker that the postorder walk pushes above a\n"
+    "                  parent that waits for its subtrees\n"
+    "      --depth=N   draw, outline and graph the first N levels alone, with\n"
+    "                  ~ (picture) or ... for what is cut off\n"
+    "\n"
+    "Exercises:\n"
+    "      --check=ANSWER  grade ANSWER to the one view of --pre, --in, --post,\n"
+    "                  --level or --infix: right, or where it first goes astray\n"
+    "      --answers=FILE  with --lines, grade each line of FILE as the answer\n"
+    "                  for the same line of the expressions\n"
+    "\n"
+    "With several expressions and views of more than one line, each\n"
+    "expression's views follow a header that names it:\n"
+    "  -q, --quiet     never write the headers\n"
+    "  -v, --verbose   always write them\n"
+    "\n"
+    "      --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "\n"
+    "An error in a FILE begins with its place, FILE:LINE:COLUMN: error:, as a\n"
+    "compiler's does, so that an editor jumps to it; one in standard input or\n"
+    "an -e expression begins with tree-walk: and the place.\n"
+    "\n"
+    "Exit status is 0 if every expression was shown, 1 if one could not be\n"
+    "read or shown, and 2 for a usage error. Grading, it is 0 when every answer\n"
+    "is right, 1 when one is wrong, and 2 for trouble: a usage error, or an\n"
+    "answer or expression that cannot be read.\n";
+
+// Writes help or version text to standard output, reporting a failure.
+Status writeText(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    sayWriteError(errno);
+    return kFailed;
+  }
+  return kDone;
+}
+
+// A usage error, said, and the pointer to the help.
+Status usageError(std::string_view text) {
+  say(text);
+  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+  return kUsage;
+}
+
+// getopt_long has said what was wrong.
+Status usageErrorSaid() {
+  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+  return kUsage;
+}
+
+// A count given in an option: digits alone, so that no sign, blank or
+// suffix slips through as strtoul would take it; none where it is not one
+// or is too big.
+std::optional<std::size_t> countIn(const char* text) {
+  std::size_t n = 0;
+  if (*text == '\0') {
+    return std::nullopt;
+  }
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || n > (SIZE_MAX - 9) / 10) {
+      return std::nullopt;
+    }
+    n = n * 10 + static_cast<std::size_t>(*c - '0');
+  }
+  return n;
+}
+
+// --from=NOTATION.
+std::optional<Status> parseFrom(const char* name, Settings& settings) {
+  const std::optional<Notation> n = notationNamed(name);
+  if (!n.has_value()) {
+    return usageError(unknownNotation(name, FrontEnd::kCommandLine));
+  }
+  settings.from = *n;
+  return std::nullopt;
+}
+
+// --trace[=WHAT], a comma-separated list of traces.
+std::optional<Status> parseTrace(const char* what, Settings& settings) {
+  const std::string list = what != nullptr ? what : "build";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    const std::optional<TraceName> trace = traceNamed(name);
+    if (!trace.has_value()) {
+      return usageError("no trace " + quotedWord(name) + ": they are " + traceNames());
+    }
+    if (trace->build) {
+      settings.traceBuild = true;
+    } else {
+      settings.tracedWalks.push_back(trace->walk);
+    }
+    start = comma + 1;
+  }
+  // The walks' traces are a view of their own; the reading's alone, asked
+  // for before any view, is the trace with no listing.
+  if (!settings.tracedWalks.empty() || settings.views.empty()) {
+    settings.views.push_back(&kTraceView);
+  }
+  return std::nullopt;
+}
+
+// --depth=N.
+std::optional<Status> parseDepth(const char* text, Settings& settings) {
+  const std::optional<std::size_t> n = countIn(text);
+  if (!n.has_value() || *n == 0) {
+    return usageError("no depth " + quotedWord(text) + ": it is a number of levels, 1 or more");
+  }
+  settings.depth = *n;
+  return std::nullopt;
+}
+
+// The operands: one FILE at most, and not with -e.
+std::optional<Status> parseOperands(int count, char** operands, Settings& settings) {
+  if (count > 1) {
+    return usageError("extra operand " + quotedWord(operands[1]));
+  }
+  if (count == 1) {
+    settings.path = operands[0];
+  }
+  if (settings.path.has_value() && !settings.expressions.empty()) {
+    return usageError("an expression with -e and a FILE cannot be read together");
+  }
+  return std::nullopt;
+}
+
+// What grading asks of the other options.
+std::optional<Status> checkGrading(const Settings& settings) {
+  if (!settings.grading()) {
+    return std::nullopt;
+  }
+  if (settings.answer.has_value() && settings.answers.has_value()) {
+    return usageError("--check and --answers cannot be given together");
+  }
+  if (settings.views.size() != 1 || !settings.views.front()->graded) {
+    return usageError("grading needs exactly one of " + gradedViewOptions());
+  }
+  if (settings.answers.has_value() && !settings.lines) {
+    return usageError("--answers grades the lines of --lines");
+  }
+  return std::nullopt;
+}
+
+// The long options: the views by their indexes in kViews, then the rest.
+std::vector<option> longOptions() {
+  std::vector<option> options;
+  for (std::size_t i = 0; i < std::size(kViews); ++i) {
+    options.push_back({kViews[i].name, no_argument, nullptr, static_cast<int>(i)});
+  }
+  const option rest[] = {
+      {"expression", required_argument, nullptr, 'e'},
+      {"lines", no_argument, nullptr, 'l'},
+      {"from", required_argument, nullptr, kFromCode},
+      {"trace", optional_argument, nullptr, kTraceCode},
+      {"depth", required_argument, nullptr, kDepthCode},
+      {"check", required_argument, nullptr, kCheckCode},
+      {"answers", required_argument, nullptr, kAnswersCode},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"verbose", no_argument, nullptr, 'v'},
+      {"help", no_argument, nullptr, kHelpCode},
+      {"version", no_argument, nullptr, kVersionCode},
+      {nullptr, 0, nullptr, 0},
+  };
+  options.insert(options.end(), std::begin(rest), std::end(rest));
+  return options;
+}
+
+// One option; a status where the run stops at it.
+std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
+  switch (c) {
+    case kHelpCode:
+      return writeText(kUsageText);
+    case kVersionCode:
+      return writeText(std::string(kProgram) + " " + kVersion + "\n");
+    case 'e':
+      settings.expressions.emplace_back(arg);
+      return std::nullopt;
+    case 'l':
+      settings.lines = true;
+      return std::nullopt;
+    case 'q':
+      settings.headers = Settings::Headers::kNever;
+      return std::nullopt;
+    case 'v':
+      settings.headers = Settings::Headers::kAlways;
+      return std::nullopt;
+    case kFromCode:
+      return parseFrom(arg, settings);
+    case kTraceCode:
+      return parseTrace(arg, settings);
+    case kDepthCode:
+      return parseDepth(arg, settings);
+    case kCheckCode:
+      settings.answer = arg;
+      return std::nullopt;
+    case kAnswersCode:
+      settings.answers = arg;
+      return std::nullopt;
+    default:
+      break;
+  }
+  if (c < 0 || static_cast<std::size_t>(c) >= std::size(kViews)) {
+    return usageErrorSaid();
+  }
+  settings.views.push_back(&kViews[c]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const ViewOption& traceView() { return kTraceView; }
+
+std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
+  const std::vector<option> options = longOptions();
+  // getopt_long names the program by argv[0] in its messages, which must
+  // name it as every other message does.
+  std::vector<char*> args(argv, argv + argc);
+  std::string name = kProgram;
+  args[0] = name.data();
+  for (int c = 0; (c = getopt_long(argc, args.data(), "e:lqv", options.data(), nullptr)) != -1;) {
+    if (const std::optional<Status> stop = parseOption(c, optarg, settings)) {
+      return stop;
+    }
+  }
+  if (const std::optional<Status> stop =
+          parseOperands(argc - optind, args.data() + optind, settings)) {
+    return stop;
+  }
+  // The trace alone of the reading: no listing after it.
+  if (settings.views.empty() && !settings.traceBuild) {
+    settings.views.push_back(&kViews[0]);
+  }
+  return checkGrading(settings);
+}
+
+void say(std::string_view text, const Source* source, MessagePlace at, Severity severity) {
+  sayLines(messageLine(kProgram, source, at, severity, text));
+}
+
+void sayLines(const std::string& lines) { std::fputs(lines.c_str(), stderr); }
+
+void sayWriteError(int err) { say(std::string("write error: ") + std::strerror(err)); }
+
+}  // namespace tree_traversal

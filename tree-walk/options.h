@@ -1,0 +1,86 @@
+#ifndef TREE_TRAVERSAL_TREE_WALK_OPTIONS_H
+#define TREE_TRAVERSAL_TREE_WALK_OPTIONS_H
+
+// tree-walk's command line: its views, each with what it does, and the
+// settings that the options make.
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/front_end.h"
+#include "tree-traversal/grader.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/trace.h"
+#include "tree-traversal/tree-traversal.h"
+
+namespace tree_traversal {
+
+enum Status { kDone = 0, kFailed = 1, kUsage = 2 };
+
+inline constexpr const char* kProgram = "tree-walk";
+
+// A view of the first levels alone, and the size in bytes of that much.
+using LeveledView = void (*)(const node*, std::ostream&, std::size_t);
+using ViewSize = std::uint64_t (*)(const node*, std::size_t);
+
+// A view that an option asks for, and all that its option means: how it is
+// written, whether --depth limits it, whether it may be too big to look at,
+// and whether an answer to it can be graded.
+struct ViewOption {
+  const char* name;      // the option, without its dashes
+  View write;            // null for the walks' traces
+  LeveledView leveled;   // where --depth limits it
+  ViewSize size;         // where it may be declined as too big, its size
+  const char* sizeWord;  // and what it is called then: "picture"
+  bool oneLine;          // writes one line for each expression
+  bool notesWidth;       // is a picture whose width a terminal may lack
+  bool drawsInCharset;   // draws in the user's character set
+  bool graded;           // --check grades an answer to it
+  Answering answering;   // as which view, where it is graded
+};
+
+// The view that the walks' traces make.
+const ViewOption& traceView();
+
+struct Settings {
+  std::vector<const ViewOption*> views;
+  Notation from = Notation::kPostfix;
+  std::vector<std::string> expressions;  // -e
+  bool lines = false;
+  enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;
+  std::optional<std::string> path;  // FILE; standard input where none or "-"
+  bool traceBuild = false;
+  std::vector<Walk> tracedWalks;
+  std::size_t depth = 0;               // levels of the pictures: 0, all
+  std::optional<std::string> answer;   // --check
+  std::optional<std::string> answers;  // --answers, the file
+  bool grading() const { return answer.has_value() || answers.has_value(); }
+  bool fromStandardInput() const { return !path.has_value() || *path == "-"; }
+};
+
+// Reads the command line into `settings`. Where the run stops here (help,
+// version, a usage error, after saying so) it gives the status to exit
+// with.
+std::optional<Status> parseOptions(int argc, char** argv, Settings& settings);
+
+// Every message of tree-walk, on standard error, as front_end.h forms it:
+// about the run where no source is given, about a source, or at a place in
+// it.
+void say(std::string_view text,
+         const Source* source = nullptr,
+         MessagePlace at = {},
+         Severity severity = Severity::kError);
+
+// Lines already formed by front_end.h, a diagnosis or warnings.
+void sayLines(const std::string& lines);
+
+// A failed write to standard output, with the system's reason.
+void sayWriteError(int err);
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_TREE_WALK_OPTIONS_H
