@@ -145,9 +145,6 @@ void putAt(std::string& line, std::size_t column, char c) {
 
 }  // namespace
 
-// A level's nodes are cells [first, last) in level order, from left to
-// right; each level is a line of nodes, with the underscores that reach
-// towards their children, and then a line of the slashes that join them.
 void drawTree(const node* t, std::ostream& out) { drawTree(t, out, 0); }
 
 std::uint64_t pictureWidth(const node* t, std::size_t levels) {
@@ -230,6 +227,9 @@ std::uint64_t pictureSize(const node* t, std::size_t levels) {
   }
 }
 
+// A level's nodes are cells [first, last) in level order, from left to
+// right; each level is a line of nodes, with the underscores that reach
+// towards their children, and then a line of the slashes that join them.
 void drawTree(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   if (isEmpty(t)) {
@@ -356,11 +356,11 @@ std::uint64_t outlineSize(const node* t, std::size_t levels) {
   return bytes;
 }
 
+void writeOutline(const node* t, std::ostream& out) { writeOutline(t, out, 0); }
+
 // Depth first, the left child first. lastAt[d] says whether the node on the
 // current path at depth d is its parent's last child, which picks what is
 // drawn under it.
-void writeOutline(const node* t, std::ostream& out) { writeOutline(t, out, 0); }
-
 void writeOutline(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   if (isEmpty(t)) {
@@ -431,10 +431,10 @@ struct DotStep {
 
 }  // namespace
 
-// Nodes are numbered as they are first met; a node's own line and its edges
-// come when it is taken off the stack.
 void writeDot(const node* t, std::ostream& out) { writeDot(t, out, 0); }
 
+// Nodes are numbered as they are first met; a node's own line and its edges
+// come when it is taken off the stack.
 void writeDot(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
   o.put("digraph expression {\n  ordering=out;\n  node [shape=circle];\n");

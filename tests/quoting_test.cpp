@@ -104,6 +104,7 @@ TEST(QuotedByLs, Names) {
     const support::ChildResult ls = support::runChild("/bin/sh", "", options);
     ASSERT_EQ(ls.status, 0) << ls.err;
     std::vector<std::string> quoted;
+    quoted.reserve(names.size());
     for (const std::string& name : names) {
       quoted.push_back(quotedName(name, charset));
     }
@@ -111,7 +112,8 @@ TEST(QuotedByLs, Names) {
     // as sets of lines.
     std::vector<std::string> listed;
     std::size_t start = 0;
-    for (std::size_t end; (end = ls.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t end = 0; (end = ls.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       listed.push_back(ls.out.substr(start, end - start));
     }
     std::sort(listed.begin(), listed.end());

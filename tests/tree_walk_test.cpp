@@ -129,6 +129,16 @@ std::vector<WalkCase> cases() {
   const std::string noOperands =
       "tree-walk: standard input:1:1: '+' needs two operands and has none\n";
   const std::string eightyWide = "+" + std::string(75, 'a') + "...\n^\n";  // of longLine
+  // A parenthesis never closed, 140 KB before the line's end: further back
+  // than the blocks that the input keeps.
+  std::string farBack = "(";
+  for (int i = 0; i < 70000; ++i) {
+    farBack += "a+";
+  }
+  farBack += "a\n";
+  const std::string farBackFile = testing::TempDir() + "tree-walk-far-back.txt";
+  std::ofstream(farBackFile, std::ios::binary) << farBack;
+  const std::string farBackExcerpt = farBack.substr(0, 76) + "...\n^\n";
   return {
       {"PostorderByDefault", {}, "ab+c*\n", framed("ab+c*"), "", 0},
       {"Postorder", {"--post"}, "ab+c*\n", framed("ab+c*"), "", 0},
@@ -238,6 +248,27 @@ std::vector<WalkCase> cases() {
        "tree-walk: standard input:1:1: '+' needs two operands and has none\n+" +
            std::string(75, 'a') + "...\n^\n",
        1},
+      // Wherever on the line the fault lies.
+      {"FarBackInAPipe",
+       {"--from=infix"},
+       farBack,
+       "",
+       "tree-walk: standard input:1:1: '(' is never closed\n" + farBackExcerpt,
+       1},
+      {"FarBackInAFile",
+       {"--from=infix", farBackFile},
+       "",
+       "",
+       farBackFile + ":1:1: error: '(' is never closed\n" + farBackExcerpt,
+       1},
+      {"FarBackInAFileAsStandardInput",
+       {"--from=infix"},
+       "",
+       "",
+       "tree-walk: standard input:1:1: '(' is never closed\n" + farBackExcerpt,
+       1,
+       {},
+       Stream{Stream::kFile, farBackFile}},
       {"NoCaretAtWidth",
        {},
        "ab+*",
@@ -813,7 +844,7 @@ namespace {
 std::vector<std::string> linesIn(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (std::size_t end = 0; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(text.substr(start, end - start));
   }
   if (start < text.size()) {

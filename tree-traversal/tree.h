@@ -18,11 +18,11 @@ struct node {
 };
 
 // The sentinel that stands for every missing child; its own l and r point to
-// itself and its info is '\0', never shown. Null until the first buildTree
-// makes it, exactly once however many threads build their first trees at
-// the same time; every later buildTree uses the same one, so every tree
-// built through this copy of the library stays valid input to every walk.
-// It is never released.
+// itself and its info is '\0', never shown. Null until the first reader
+// that runs makes it (buildTree, or any reader of readers.h), exactly once
+// however many threads build their first trees at the same time; every
+// later reader uses the same one, so every tree built through this copy of
+// the library stays valid input to every walk. It is never released.
 extern node* s_z;
 
 // Reads a postfix expression from `in` to its end and returns the root of

@@ -4,7 +4,9 @@
 // tree-walk's input from a file descriptor, an expression at a time: the
 // whole input, or each line of it. Internal to the programs: never
 // installed.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <streambuf>
@@ -32,7 +35,11 @@ struct LineAround {
 };
 
 // Reads in blocks and keeps the last two, so that the bytes just before a
-// fault are still there to be shown beside it. As a stream buffer it gives
+// fault are still there to be shown beside it. A fault further back, as a
+// parenthesis never closed at the start of a long line, is shown from the
+// input read again: a file's own bytes, or those of a pipe, which it keeps
+// in a temporary file as it reads them, so that memory stays bounded
+// however long the line. As a stream buffer it gives
 // one expression: to the end of the input, or in line mode to the end of
 // the line, whose newline it takes and leaves out. It keeps each
 // expression's first kHead bytes too. A failed read throws, with its system
@@ -45,7 +52,14 @@ class ExpressionInput : public std::streambuf {
   // line: however wide the terminal, no error waits for more than that.
   static constexpr std::size_t kReadOn = std::size_t{4} << 10;
 
-  ExpressionInput(int fd, bool lines) : fd_(fd), lines_(lines) {}
+  ExpressionInput(int fd, bool lines) : fd_(fd), lines_(lines) { openBack(); }
+  ~ExpressionInput() override {
+    if (ownsBack_) {
+      close(back_);
+    }
+  }
+  ExpressionInput(const ExpressionInput&) = delete;
+  ExpressionInput& operator=(const ExpressionInput&) = delete;
 
   // Starts the next expression, skipping what is left of the last one;
   // false at the end of the input.
@@ -117,23 +131,36 @@ class ExpressionInput : public std::streambuf {
     readOnAround(fault);
     const std::uint64_t knownFrom = knownStart();
     const std::uint64_t knownTo = knownEnd();
-    if (fault < knownFrom || fault > knownTo) {
+    if (fault > knownTo) {
       return around;
     }
+    // What lies before the blocks, read again where the input can be.
+    const std::uint64_t lowest = std::max(start_, fault >= kReadOn ? fault - kReadOn : 0);
+    std::string back;
+    std::uint64_t backFrom = knownFrom;
+    if (lowest < knownFrom && readBack(lowest, std::min(knownFrom, fault + kReadOn + 1), back)) {
+      backFrom = lowest;
+    }
+    if (fault < backFrom) {
+      return around;
+    }
+    const auto byte = [&](std::uint64_t at) {
+      return at >= knownFrom ? byteAt(at) : back[static_cast<std::size_t>(at - backFrom)];
+    };
     // Back to the line's start, forward to its end, within what is known.
-    const std::uint64_t floor = std::max(knownFrom, fault >= kReadOn ? fault - kReadOn : 0);
+    const std::uint64_t floor = std::max(backFrom, fault >= kReadOn ? fault - kReadOn : 0);
     std::uint64_t from = fault;
-    while (from > floor && byteAt(from - 1) != '\n' && from > start_) {
+    while (from > floor && byte(from - 1) != '\n' && from > start_) {
       --from;
     }
     std::uint64_t to = fault;
     const std::uint64_t ceiling = std::min(knownTo, fault + kReadOn);
-    while (to < ceiling && byteAt(to) != '\n') {
+    while (to < ceiling && byte(to) != '\n') {
       ++to;
     }
-    around.toEnd = (to < knownTo && byteAt(to) == '\n') || (to == knownTo && atEnd_);
+    around.toEnd = (to < knownTo && byte(to) == '\n') || (to == knownTo && atEnd_);
     for (std::uint64_t at = from; at < to; ++at) {
-      around.line += byteAt(at);
+      around.line += byte(at);
     }
     around.from = column - (fault - from);
     return around;
@@ -210,6 +237,7 @@ class ExpressionInput : public std::streambuf {
       atEnd_ = true;
       return false;
     }
+    keep(blocks_[next].data(), got, knownEnd());
     blockStart_[next] = blockStart_[current_] + filled_[current_];
     filled_[next] = got;
     current_ = next;
@@ -240,9 +268,98 @@ class ExpressionInput : public std::streambuf {
       if (got == 0) {
         return;
       }
+      keep(blocks_[current_].data() + filled_[current_], got, end);
       // The get area ends where it did: the rest is given out later.
       filled_[current_] += got;
     }
+  }
+
+  // Where the bytes already read can be read again: a regular file itself,
+  // from where its reading began; for a pipe or a device, an unnamed
+  // temporary file that holds them; nothing at a terminal, whose lines are
+  // short and all kept, or where no temporary file can be made.
+  void openBack() {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+      return;  // a closed input: its read will say so
+    }
+    if (S_ISREG(st.st_mode)) {
+      const off_t at = lseek(fd_, 0, SEEK_CUR);
+      if (at >= 0) {
+        back_ = fd_;
+        backBase_ = static_cast<std::uint64_t>(at);
+      }
+      return;
+    }
+    if (isatty(fd_) != 0) {
+      return;
+    }
+    const char* dir = std::getenv("TMPDIR");
+    if (dir == nullptr || *dir == '\0') {
+      dir = "/tmp";
+    }
+    const int saved = errno;  // no file to keep the bytes in is no error
+    const int made = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // Never as a standard stream that the caller has closed: moved above
+    // them.
+    back_ = made >= 0 && made <= STDERR_FILENO ? fcntl(made, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)
+                                               : made;
+    if (made >= 0 && made != back_) {
+      close(made);
+    }
+    ownsBack_ = back_ >= 0;
+    errno = saved;
+  }
+
+  // Keeps `n` bytes read from a pipe, the input's from `at`, where they can
+  // be read again; a write that fails ends the keeping, and only costs the
+  // faults far back their excerpt.
+  void keep(const char* buf, std::size_t n, std::uint64_t at) {
+    if (!ownsBack_) {
+      return;
+    }
+    const int saved = errno;
+    while (n > 0) {
+      const ssize_t w = pwrite(back_, buf, n, static_cast<off_t>(at));
+      if (w < 0 && errno == EINTR) {
+        continue;
+      }
+      if (w <= 0) {
+        close(back_);
+        back_ = -1;
+        ownsBack_ = false;
+        break;
+      }
+      buf += w;
+      n -= static_cast<std::size_t>(w);
+      at += static_cast<std::uint64_t>(w);
+    }
+    errno = saved;
+  }
+
+  // The input's bytes [from, to), read again; false where they cannot be.
+  bool readBack(std::uint64_t from, std::uint64_t to, std::string& bytes) const {
+    if (back_ < 0) {
+      return false;
+    }
+    const int saved = errno;
+    bytes.assign(static_cast<std::size_t>(to - from), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t r = pread(back_,
+                              bytes.data() + got,
+                              bytes.size() - got,
+                              static_cast<off_t>(backBase_ + from + got));
+      if (r < 0 && errno == EINTR) {
+        continue;
+      }
+      if (r <= 0) {
+        break;
+      }
+      got += static_cast<std::size_t>(r);
+    }
+    errno = saved;
+    return got == bytes.size();
   }
 
   // Reads into buf, waiting for bytes or not; 0 at the end, or where none
@@ -267,6 +384,9 @@ class ExpressionInput : public std::streambuf {
 
   int fd_;
   bool lines_;
+  int back_ = -1;               // where the bytes read can be read again
+  bool ownsBack_ = false;       // a temporary file of ours
+  std::uint64_t backBase_ = 0;  // the input's first byte's offset there
   bool started_ = false;
   bool ended_ = false;  // the current expression has been read to its end
   bool atEnd_ = false;  // the input has
