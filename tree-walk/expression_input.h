@@ -302,8 +302,8 @@ class ExpressionInput : public std::streambuf {
     const int made = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     // Never as a standard stream that the caller has closed: moved above
     // them.
-    back_ = made >= 0 && made <= STDERR_FILENO ? fcntl(made, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)
-                                               : made;
+    back_ =
+        made >= 0 && made <= STDERR_FILENO ? fcntl(made, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : made;
     if (made >= 0 && made != back_) {
       close(made);
     }
