@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -199,6 +200,24 @@ std::string warningsWritten(std::string_view head,
         program, &source, {w.line + linesBefore, w.column}, Severity::kWarning, w.message);
   }
   return text;
+}
+
+std::string tooBigToShow(const char* view, std::uint64_t bytes, FrontEnd front) {
+  char size[64];
+  const bool page = front == FrontEnd::kPage;
+  std::snprintf(
+      size,
+      sizeof size,
+      page ? "%.1f MiB" : "%.1f GiB",
+      static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << (page ? 20 : 30)));
+  if (page) {
+    return std::string("The ") + view + " would be " + std::to_string(bytes) + " bytes (" + size +
+           "), too big to show here: the listings, the graph and the figures show the whole tree.";
+  }
+  return std::string("the ") + view + " would be " + std::to_string(bytes) + " bytes (" + size +
+         "), too big to look at: --depth=N " +
+         (std::string_view(view) == "picture" ? "draws" : "outlines") +
+         " its first N levels, --dot graphs the whole tree";
 }
 
 std::string expressionFileNote(std::string_view name, Charset charset) {

@@ -26,39 +26,21 @@ namespace tree_traversal {
 namespace {
 
 const ViewOption kViews[] = {
-    {"post",
-     traversePostorder,
-     nullptr,
-     nullptr,
-     "",
-     true,
-     false,
-     false,
-     true,
-     Answering::kPostorder},
-    {"pre", traversePreorder, nullptr, nullptr, "", true, false, false, true, Answering::kPreorder},
-    {"in", traverseInorder, nullptr, nullptr, "", true, false, false, true, Answering::kInorder},
-    {"level",
-     traverseLevelorder,
-     nullptr,
-     nullptr,
-     "",
-     true,
-     false,
-     false,
-     true,
-     Answering::kLevelorder},
-    {"levels", writeLevels, nullptr, nullptr, "", false, false, false, false, {}},
-    {"infix", writeInfix, nullptr, nullptr, "", true, false, false, true, Answering::kInfix},
-    {"postfix", writePostfix, nullptr, nullptr, "", true, false, false, false, {}},
-    {"prefix", writePrefix, nullptr, nullptr, "", true, false, false, false, {}},
-    {"draw", drawTree, drawTree, pictureSize, "picture", false, true, false, false, {}},
-    {"outline", writeOutline, writeOutline, outlineSize, "outline", false, false, true, false, {}},
-    {"dot", writeDot, writeDot, nullptr, "", false, false, false, false, {}},
-    {"stats", writeStats, nullptr, nullptr, "", false, false, false, false, {}},
+    {"post", traversePostorder, nullptr, nullptr, nullptr, kOneLine},
+    {"pre", traversePreorder, nullptr, nullptr, nullptr, kOneLine},
+    {"in", traverseInorder, nullptr, nullptr, nullptr, kOneLine},
+    {"level", traverseLevelorder, nullptr, nullptr, nullptr, kOneLine},
+    {"levels", writeLevels, nullptr, nullptr, nullptr, 0},
+    {"infix", writeInfix, nullptr, nullptr, nullptr, kOneLine},
+    {"postfix", writePostfix, nullptr, nullptr, nullptr, kOneLine},
+    {"prefix", writePrefix, nullptr, nullptr, nullptr, kOneLine},
+    {"draw", drawTree, drawTree, pictureSize, "picture", kWide},
+    {"outline", writeOutline, writeOutline, outlineSize, "outline", kInCharset},
+    {"dot", writeDot, writeDot, nullptr, nullptr, 0},
+    {"stats", writeStats, nullptr, nullptr, nullptr, 0},
 };
 
-const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, "", false, false, false, false, {}};
+const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, nullptr, 0};
 
 // The options' codes beyond the views' indexes and the short options.
 enum Code : int {
@@ -147,16 +129,15 @@ Status writeText(const std::string& text) {
 }
 
 // A usage error, said, and the pointer to the help.
-Status usageError(std::string_view text) {
-  say(text);
-  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+// getopt_long has said what was wrong; this points to the help.
+Status usageErrorSaid() {
+  sayLines(std::string("Try '") + kProgram + " --help'.\n");
   return kUsage;
 }
 
-// getopt_long has said what was wrong.
-Status usageErrorSaid() {
-  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
-  return kUsage;
+Status usageError(std::string_view text) {
+  say(text);
+  return usageErrorSaid();
 }
 
 // A count given in an option: digits alone, so that no sign, blank or
@@ -244,7 +225,7 @@ std::optional<Status> checkGrading(const Settings& settings) {
   if (settings.answer.has_value() && settings.answers.has_value()) {
     return usageError("--check and --answers cannot be given together");
   }
-  if (settings.views.size() != 1 || !settings.views.front()->graded) {
+  if (settings.views.size() != 1 || !settings.views.front()->graded().has_value()) {
     return usageError("grading needs exactly one of " + gradedViewOptions());
   }
   if (settings.answers.has_value() && !settings.lines) {

@@ -27,20 +27,27 @@ inline constexpr const char* kProgram = "tree-walk";
 using LeveledView = void (*)(const node*, std::ostream&, std::size_t);
 using ViewSize = std::uint64_t (*)(const node*, std::size_t);
 
+// What a view's output is like.
+enum ViewTrait : unsigned {
+  kOneLine = 1,    // one line for each expression
+  kWide = 2,       // a picture, whose width a terminal may lack
+  kInCharset = 4,  // drawn in the user's character set
+};
+
 // A view that an option asks for, and all that its option means: how it is
 // written, whether --depth limits it, whether it may be too big to look at,
-// and whether an answer to it can be graded.
+// what its output is like, and whether an answer to it can be graded.
 struct ViewOption {
   const char* name;      // the option, without its dashes
   View write;            // null for the walks' traces
   LeveledView leveled;   // where --depth limits it
   ViewSize size;         // where it may be declined as too big, its size
   const char* sizeWord;  // and what it is called then: "picture"
-  bool oneLine;          // writes one line for each expression
-  bool notesWidth;       // is a picture whose width a terminal may lack
-  bool drawsInCharset;   // draws in the user's character set
-  bool graded;           // --check grades an answer to it
-  Answering answering;   // as which view, where it is graded
+  unsigned traits;       // ViewTrait
+
+  bool has(ViewTrait t) const { return (traits & t) != 0; }
+  // As which view an answer to it is graded, where one can be.
+  std::optional<Answering> graded() const { return gradedViewNamed(name); }
 };
 
 // The view that the walks' traces make.

@@ -165,7 +165,7 @@ class Session {
         width_(terminalColumns(STDERR_FILENO)),
         several_(several),
         charset_(charset) {
-    const bool oneLine = settings.views.size() == 1 && settings.views.front()->oneLine;
+    const bool oneLine = settings.views.size() == 1 && settings.views.front()->has(kOneLine);
     headers_ = settings.headers == Settings::Headers::kAlways ||
                (settings.headers == Settings::Headers::kAuto && several && !oneLine &&
                 !settings.grading());
@@ -290,7 +290,7 @@ class Session {
     } else {
       v.write(root, out_);
     }
-    if (v.notesWidth) {
+    if (v.has(kWide)) {
       noteWidePicture(root);
     }
     return true;
@@ -306,17 +306,8 @@ class Session {
     if (bytes <= kMostViewBytes) {
       return false;
     }
-    char gib[32];
-    std::snprintf(gib,
-                  sizeof gib,
-                  "%.1f",
-                  static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << 30));
     const Source named{where, false};
-    say(std::string("the ") + v.sizeWord + " would be " + std::to_string(bytes) + " bytes (" + gib +
-            " GiB), too big to look at: --depth=N " +
-            (std::strcmp(v.sizeWord, "picture") == 0 ? "draws" : "outlines") +
-            " its first N levels, --dot graphs the whole tree",
-        &named);
+    say(tooBigToShow(v.sizeWord, bytes, FrontEnd::kCommandLine), &named);
     return true;
   }
 
@@ -358,7 +349,7 @@ class Session {
       says = "wrong: no answer";
     } else {
       try {
-        const Grade g = grade(root, settings_.views.front()->answering, *answer);
+        const Grade g = grade(root, *settings_.views.front()->graded(), *answer);
         right_ += g.right ? 1 : 0;
         says = g.says;
       } catch (const ExpressionError& e) {
@@ -473,7 +464,7 @@ Status run(int argc, char** argv) {
   // the outline pays; messages take the character set from the locale's
   // name alone.
   for (const ViewOption* v : settings.views) {
-    if (v->drawsInCharset) {
+    if (v->has(kInCharset)) {
       std::setlocale(LC_CTYPE, "");
       break;
     }

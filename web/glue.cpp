@@ -68,10 +68,7 @@ std::string warningsOf(const std::string& text) {
 
 // A picture or an outline too big to show: what the page says in its place.
 std::string tooBig(const char* what, std::uint64_t bytes) {
-  char size[64];
-  std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
-  return std::string("The ") + what + " would be " + std::to_string(bytes) + " bytes (" + size +
-         "), too big to show here: the listings, the graph and the figures show the whole tree.";
+  return tooBigToShow(what, bytes, FrontEnd::kPage);
 }
 
 // The tree of the expression.
