@@ -2,6 +2,8 @@
 // the words of its hints.
 #include "tree-traversal/front_end.h"
 
+#include "tree-traversal/diagnosis.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <iosfwd>
 
 #include "tree-traversal/errors.h"
-#include "tree-traversal/readers.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-e:1:5: 4 trees remain, so 3 operators are missing: 'a', $'\\033', "
                     "$'\\177', '~'",
                     "a$'\\033'$'\\177'~\n                ^\n"},
-        MessageCase{"CaretUnderAnEscape",
+        MessageCase{"CaretUnderEscape",
                     Notation::kPostfix,
                     "a\t+*",
                     "-e:1:4: '*' needs two operands and has one",

@@ -41,6 +41,7 @@ function(files_of libdir program dev)
     include/tree-traversal/figures.h
     include/tree-traversal/front_end.h
     include/tree-traversal/grader.h
+    include/tree-traversal/kinds.h
     include/tree-traversal/quoting.h
     include/tree-traversal/readers.h
     include/tree-traversal/trace.h

@@ -261,7 +261,7 @@ std::vector<WalkCase> cases() {
        "",
        farBackFile + ":1:1: error: '(' is never closed\n" + farBackExcerpt,
        1},
-      {"FarBackInAFileAsStandardInput",
+      {"FarBackStdinFile",
        {"--from=infix"},
        "",
        "",

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tree-traversal/errors.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/quoting.h"
-#include "tree-traversal/readers.h"
 
 namespace tree_traversal {
 

@@ -12,13 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tree-traversal/diagnosis.h"
-#include "tree-traversal/grader.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/quoting.h"
-#include "tree-traversal/readers.h"
-#include "tree-traversal/trace.h"
 
 namespace tree_traversal {
+
+struct Diagnosis;  // diagnosis.h
 
 // Who speaks: the command line names options, the page its controls.
 enum class FrontEnd { kCommandLine, kPage };

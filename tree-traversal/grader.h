@@ -7,18 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
-
-// The views that an answer may give.
-enum class Answering {
-  kPostorder,
-  kPreorder,
-  kInorder,
-  kLevelorder,
-  kInfix,
-};
 
 struct Grade {
   bool right;

@@ -13,16 +13,10 @@
 // read on different threads at the same time, from distinct streams.
 #include <iosfwd>
 
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
-
-// The notations that an expression may be written in.
-enum class Notation {
-  kPostfix,  // ab+c*: operands first, operator after (buildTree)
-  kInfix,    // (a+b)*c
-  kPrefix,   // *+abc: operator first, operands after
-};
 
 // Infix: one-character operands, '+' and '*', with '*' binding tighter and
 // both grouping from the left (a+b+c is ab+c+), and parentheses. Spaces and

@@ -14,7 +14,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "tree-traversal/readers.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -39,14 +39,6 @@ node* buildTreeTraced(std::istream& in,
                       std::ostream& out,
                       std::size_t width,
                       const std::string& preface = "");
-
-// The walks that can be traced.
-enum class Walk {
-  kPostorder,
-  kPreorder,
-  kInorder,
-  kLevelorder,
-};
 
 // Walks the tree as the walk's listing does, but writes a header line and
 // a line for each of the walk's steps in place of the listing: the step's

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "tree-traversal/front_end.h"
-#include "tree-traversal/grader.h"
-#include "tree-traversal/readers.h"
-#include "tree-traversal/trace.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree-traversal.h"
 
 namespace tree_traversal {

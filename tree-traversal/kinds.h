@@ -1,0 +1,35 @@
+#ifndef TREE_TRAVERSAL_KINDS_H
+#define TREE_TRAVERSAL_KINDS_H
+
+// The kinds that the readers, the traces and the grader are asked for by,
+// apart from them, so that what names them (front_end.h, the diagnosis)
+// needs nothing else.
+namespace tree_traversal {
+
+// The notations that an expression may be written in.
+enum class Notation {
+  kPostfix,  // ab+c*: operands first, operator after (buildTree)
+  kInfix,    // (a+b)*c
+  kPrefix,   // *+abc: operator first, operands after
+};
+
+// The walks that can be traced.
+enum class Walk {
+  kPostorder,
+  kPreorder,
+  kInorder,
+  kLevelorder,
+};
+
+// The views that an answer may give.
+enum class Answering {
+  kPostorder,
+  kPreorder,
+  kInorder,
+  kLevelorder,
+  kInfix,
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_KINDS_H
