@@ -113,7 +113,8 @@ std::string excerptOf(const ExpressionError& e,
       if (placed || room < cuts + 2) {
         continue;
       }
-      const std::size_t window = room - cuts;
+      // A caret just after the line takes a column of its own.
+      const std::size_t window = room - cuts - (fault == last ? 1 : 0);
       from = fault;
       while (from > 0 && columns(from - 1, fault) <= window / 2) {
         --from;
@@ -128,7 +129,7 @@ std::string excerptOf(const ExpressionError& e,
       const bool before = source.lineFrom > 1 || from > 0;
       const bool after = !source.lineToEnd || to < last;
       // The caret stands under the fault's piece, or just after the line.
-      const bool caretShown = fault < to || (fault == last && columns(from, to) < window);
+      const bool caretShown = fault < to || fault == last;
       placed = caretShown && std::size_t{before ? 3U : 0U} + std::size_t{after ? 3U : 0U} <= cuts;
       cutBefore = before;
       cutAfter = after;

@@ -129,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "-e:1:5: 4 trees remain, so 3 operators are missing: 'a', $'\\033', "
                     "$'\\177', '~'",
                     "a$'\\033'$'\\177'~\n                ^\n"},
+        // A C1 control, CSI in UTF-8, in every character set.
+        MessageCase{"C1Control",
+                    Notation::kPostfix,
+                    "a\xc2\x9b",
+                    "-e:1:4: 3 trees remain, so 2 operators are missing: 'a', $'\\302', $'\\233'",
+                    "a$'\\302'$'\\233'\n               ^\n"},
         MessageCase{"CaretUnderEscape",
                     Notation::kPostfix,
                     "a\t+*",
@@ -177,6 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "KnownFromTheMiddle", "abcdef", 11, true, 12, 80, "...abcdef\n    ^\n"},
                     WindowCase{"NotKnownToTheEnd", "abcdef", 1, false, 2, 80, "abcdef...\n ^\n"},
                     WindowCase{"CaretAfterTheLine", "abc", 1, true, 4, 80, "abc\n   ^\n"},
+                    // The caret just after a line one column narrower than
+                    // the terminal would stand in its last column.
+                    WindowCase{"JustPastOneNarrower",
+                               kDigits.substr(0, 19),
+                               1,
+                               true,
+                               20,
+                               20,
+                               "...456789abcdefghi\n                  ^\n"},
                     WindowCase{"TooNarrow", kDigits, 1, true, 11, 8, ""},
                     WindowCase{"FaultNotKnown", "abc", 10, true, 2, 80, ""}),
     [](const testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.name); });
@@ -210,6 +225,23 @@ INSTANTIATE_TEST_SUITE_P(
                  Notation::kInfix,
                  "a/b",
                  {"'/' is an operand here: only + and * are operators"}},
+        NoteCase{"Caret",
+                 Notation::kPostfix,
+                 "ab^",
+                 {"'^' is an operand here: only + and * are operators"}},
+        NoteCase{"Percent",
+                 Notation::kPostfix,
+                 "ab%",
+                 {"'%' is an operand here: only + and * are operators"}},
+        // A carriage return that ends the expression, without a newline.
+        NoteCase{"LoneCarriageReturn",
+                 Notation::kPostfix,
+                 "ab+\r",
+                 {"the input has Windows line endings, a carriage return before each newline, "
+                  "and each carriage return is an operand: convert it with dos2unix, or tr -d "
+                  "'\\r'"}},
+        // A C1 control is no character to name.
+        NoteCase{"C1Control", Notation::kPostfix, "a\xc2\x9b", {}},
         NoteCase{"Windows",
                  Notation::kPostfix,
                  "ab+\r\n",
@@ -269,6 +301,25 @@ TEST(Written, AsEditorsReadThem) {
   const Diagnosis nowhere{0, 0, "nothing to build: it is empty", "", {}};
   EXPECT_EQ(writtenAs(nowhere, "tw", Source{"a.txt", true}, FrontEnd::kCommandLine),
             "tw: a.txt: nothing to build: it is empty\n");
+}
+
+// Where only the start of an expression is known, as of a pipe still open
+// or a head cut at its limit, no note says that it reads in another
+// notation: the rest may say otherwise.
+TEST(NotesOnAStart, NoOtherNotation) {
+  const std::string start = "a+b*c";
+  support::BytesIn in(start);
+  try {
+    releaseTree(buildTree(in));
+    FAIL() << "read a tree";
+  } catch (const ExpressionError& e) {
+    ErrorSource source = wholeSource(start, e);
+    source.whole = false;
+    EXPECT_TRUE(notesOf(diagnose(e, source, Notation::kPostfix, 80)).empty());
+    source.whole = true;
+    EXPECT_EQ(notesOf(diagnose(e, source, Notation::kPostfix, 80)),
+              std::vector<std::string>{"read as infix, a+b*c is abc*+ in postfix [infix]"});
+  }
 }
 
 // Of the first operator of other notations.

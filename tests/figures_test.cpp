@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"Complete", "ab+cd+*ef+*", 11, 5, 6, 4, 4, false, true, true},
         // The last level's nodes on the right: balanced, not complete.
         FigureCase{"BalancedOnly", "ab*cd+e+*", 9, 4, 5, 4, 4, false, false, true},
+        // Not balanced: at the root, the subtrees differ by two levels.
+        FigureCase{"TwoLevelsApart", "ab+c+d+", 7, 3, 4, 4, 2, false, false, false},
         FigureCase{"LeftChain", shapes::leftChain(4), 9, 4, 5, 5, 2, false, false, false},
         FigureCase{"RightChain", shapes::rightChain(4), 9, 4, 5, 5, 2, false, false, false},
         FigureCase{

@@ -8,15 +8,19 @@
 // program's own definition is the one that the pool, linked into it,
 // calls. Once the pool has mapped more than a few megabytes at one end, the
 // steps beyond them carry the advice for transparent huge pages.
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,8 +29,19 @@
 
 namespace {
 
-bool g_refuse = false;  // every mmap fails with ENOMEM
-long g_refused = 0;     // and how many did
+bool g_refuse = false;   // every mmap fails with ENOMEM
+long g_refused = 0;      // and how many did
+long g_refuseCall = -1;  // the one call, counted from 0, that fails, where set
+
+// Every mmap that the process asked for, as far as there is room: the
+// recorder allocates nothing.
+struct Mapping {
+  const void* at;
+  std::size_t size;
+  bool refused;
+};
+Mapping g_mappings[4096];
+long g_calls = 0;
 
 }  // namespace
 
@@ -34,7 +49,12 @@ long g_refused = 0;     // and how many did
 // parameters with names reserved to it.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" void* mmap(void* at, std::size_t size, int prot, int flags, int fd, off_t offset) {
-  if (g_refuse) {
+  const long call = g_calls++;
+  const bool refuse = g_refuse || call == g_refuseCall;
+  if (call < static_cast<long>(std::size(g_mappings))) {
+    g_mappings[call] = {at, size, refuse};
+  }
+  if (refuse) {
     ++g_refused;
     errno = ENOMEM;
     return MAP_FAILED;
@@ -160,6 +180,141 @@ int hugePageAdvice() {
   return 0;
 }
 
+// A short run maps nothing: a few hundred small blocks come from malloc,
+// and the window is never picked.
+int shortRun() {
+  std::vector<void*> blocks;
+  blocks.reserve(600);
+  g_calls = 0;
+  if (!allocate(blocks, 24, 300, "in a short run") ||
+      !allocate(blocks, 16, 300, "in a short run")) {
+    return 1;
+  }
+  if (g_calls != 0 || tree_traversal::heap::poolRange().size != 0) {
+    return fail("a short run mapped memory, or opened the window");
+  }
+  std::printf("600 small blocks, no mapping\n");
+  return 0;
+}
+
+// A block that malloc gave out before the window opened goes back to
+// malloc, never to the pool's free lists, and so is never handed out again
+// as a pool block; a large block goes back to malloc too.
+int mallocBlocks() {
+  std::vector<void*> early;
+  early.reserve(100);
+  if (!allocate(early, 24, 100, "before the window")) {
+    return 1;
+  }
+  std::vector<void*> blocks;
+  blocks.reserve(20000);
+  if (!allocate(blocks, 24, 5000, "as the pool opened") || !inPool(blocks.back())) {
+    return fail("the pool did not open");
+  }
+  for (void* p : early) {
+    if (inPool(p)) {
+      return fail("a block from before the window lies in it");
+    }
+    ::operator delete(p);
+  }
+  if (!allocate(blocks, 24, 1000, "after the frees")) {
+    return 1;
+  }
+  for (std::size_t i = 5000; i < blocks.size(); ++i) {
+    for (void* p : early) {
+      if (blocks[i] == p) {
+        return fail("a block that malloc gave out came back from the pool");
+      }
+    }
+    if (!inPool(blocks[i])) {
+      return fail("a node came from malloc while the pool had room");
+    }
+  }
+  const std::size_t large = std::size_t{8} << 20;
+  const std::size_t before = mallinfo2().hblkhd;
+  void* const big = ::operator new(large);
+  if (inPool(big) || mallinfo2().hblkhd < before + large) {
+    return fail("a large block did not come from malloc's own mappings");
+  }
+  ::operator delete(big);
+  if (mallinfo2().hblkhd != before) {
+    return fail("a large block did not go back to malloc");
+  }
+  std::printf("blocks from malloc went back to malloc\n");
+  return 0;
+}
+
+// Under an address-space limit: each step within a quarter of what its end
+// holds, from a page to 64 KiB; every mapping page-aligned in address and
+// length, a refused step's retries too; the refusals bounded however many
+// allocations follow, and none asked for once the pool has given up.
+int limitedSteps() {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = std::size_t{4} << 30;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    return fail("no address-space limit could be set");
+  }
+  std::vector<void*> blocks;
+  blocks.reserve(400000);
+  g_calls = 0;
+  g_refuseCall = 12;  // one step of the growing ends
+  if (!allocate(blocks, 24, 150000, "under a limit") ||
+      !allocate(blocks, 16, 150000, "under a limit")) {
+    return 1;
+  }
+  const tree_traversal::heap::Range r = tree_traversal::heap::poolRange();
+  if (r.size == 0) {
+    return fail("the pool did not open");
+  }
+  const std::size_t page = tree_traversal::heap::kLeastStep;
+  std::size_t bottom = 0;  // mapped at each end before each step
+  std::size_t top = 0;
+  long steps = 0;
+  for (long i = 0; i < g_calls && i < static_cast<long>(std::size(g_mappings)); ++i) {
+    const Mapping& m = g_mappings[i];
+    if (reinterpret_cast<std::uintptr_t>(m.at) % page != 0 || m.size % page != 0) {
+      std::fprintf(stderr, "mapping %ld of %zu bytes at %p is not page-aligned\n", i, m.size, m.at);
+      return 1;
+    }
+    const char* const at = static_cast<const char*>(m.at);
+    if (at < r.base || at >= r.base + r.size) {
+      continue;  // the window's probe
+    }
+    ++steps;
+    const bool atBottom = at < r.base + r.size / 2;
+    std::size_t& held = atBottom ? bottom : top;
+    const std::size_t quarter = std::max(page, (held / 4 + page - 1) / page * page);
+    if (m.size > std::min(quarter, tree_traversal::heap::kLimitedStep) || m.size < page) {
+      std::fprintf(stderr, "a step of %zu bytes where its end held %zu\n", m.size, held);
+      return 1;
+    }
+    if (!m.refused) {
+      held += m.size;
+    }
+  }
+  if (steps == 0 || g_refused != 1) {
+    return fail("the pool took no steps, or the one refusal was not met");
+  }
+  // Then every mapping refused: the pool gives up after a bounded number of
+  // tries, and asks no more.
+  g_refuse = true;
+  g_refused = 0;
+  if (!allocate(blocks, 24, 100000, "with every step refused")) {
+    return 1;
+  }
+  const long refusals = g_refused;
+  if (!allocate(blocks, 24, 100000, "once the pool gave up")) {
+    return 1;
+  }
+  if (refusals == 0 || refusals > 32 || g_refused != refusals) {
+    std::fprintf(stderr, "%ld refusals, then %ld more\n", refusals, g_refused - refusals);
+    return 1;
+  }
+  std::printf("%ld steps within their quarters; %ld refusals, then none\n", steps, refusals);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,5 +328,14 @@ int main(int argc, char** argv) {
   if (check == "huge-pages") {
     return hugePageAdvice();
   }
-  return fail("usage: heap_errno opening|step|huge-pages");
+  if (check == "short-run") {
+    return shortRun();
+  }
+  if (check == "malloc-blocks") {
+    return mallocBlocks();
+  }
+  if (check == "limited-steps") {
+    return limitedSteps();
+  }
+  return fail("usage: heap_errno opening|step|huge-pages|short-run|malloc-blocks|limited-steps");
 }

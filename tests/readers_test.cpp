@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "InfixUnopened", Notation::kInfix, "a+b)", Kind::kUnopenedParenthesis, 1, 4, ')', 0},
         ErrorCase{"InfixNothing", Notation::kInfix, "", Kind::kNothingToBuild, 1, 1, '\0', 0},
+        ErrorCase{
+            "InfixOnlyBlanks", Notation::kInfix, " \n \n", Kind::kNothingToBuild, 1, 1, '\0', 0},
         // Prefix: the innermost operator still short, or what comes after.
         ErrorCase{"PrefixLone", Notation::kPrefix, "+", Kind::kTooFewOperands, 1, 1, '+', 0},
         ErrorCase{"PrefixOneShort", Notation::kPrefix, "+a", Kind::kTooFewOperands, 1, 1, '+', 1},

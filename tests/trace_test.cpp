@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "alloc_counter.h"
 #include "shapes.h"
@@ -44,6 +45,17 @@ TEST(Trace, BuildOfTheWorkedExample) {
             "1:4 'c'    pushed the operand                  a+b  c\n"
             "1:5 '*'    popped 2, pushed the operator       (a+b)*c\n"
             "end        popped the result\n");
+}
+
+// Each tree on the stack as the infix view writes it: a right operand that
+// groups as the operator does stands in parentheses.
+TEST(Trace, BuildStacksAsTheInfixView) {
+  for (const auto& [input, tree] : {std::pair{"abc++", "a+(b+c)"}, std::pair{"abc**", "a*(b*c)"}}) {
+    EXPECT_NE(built(input, Notation::kPostfix)
+                  .find(std::string("pushed the operator       ") + tree + "\n"),
+              std::string::npos)
+        << input;
+  }
 }
 
 TEST(Trace, BuildOfInfix) {

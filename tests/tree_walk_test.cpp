@@ -1,6 +1,7 @@
 // tree-walk run as a child process: every option, every error with its
 // status and message, files, failing streams and the usage.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +123,18 @@ std::string tooBig(const std::string& where, const std::string& view, const std:
          " its first N levels, --dot graphs the whole tree\n";
 }
 
+// A file of the given bytes in the tests' scratch folder. Every test
+// process makes the table, while others read the files: each is written
+// under a name of its own, then renamed over the one that the rows name,
+// so that no reader sees it half written.
+std::string fileHolding(const std::string& name, const std::string& bytes) {
+  const std::string path = testing::TempDir() + name;
+  const std::string partial = path + "." + std::to_string(getpid());
+  std::ofstream(partial, std::ios::binary) << bytes;
+  std::rename(partial.c_str(), path.c_str());
+  return path;
+}
+
 std::vector<WalkCase> cases() {
   const std::string chain = shapes::leftChain(1000000);
   const std::string hugePicture = shapes::leftChain(100000);  // 37 GiB
@@ -136,9 +150,23 @@ std::vector<WalkCase> cases() {
     farBack += "a+";
   }
   farBack += "a\n";
-  const std::string farBackFile = testing::TempDir() + "tree-walk-far-back.txt";
-  std::ofstream(farBackFile, std::ios::binary) << farBack;
+  const std::string farBackFile = fileHolding("tree-walk-far-back.txt", farBack);
   const std::string farBackExcerpt = farBack.substr(0, 76) + "...\n^\n";
+  // Worksheets and answers written for the grading rows.
+  const auto written = fileHolding;
+  const std::string crlfSheet = written("tree-walk-crlf.txt", "ab+\r\n");
+  const std::string twoSheet = written("tree-walk-two.txt", "ab+\nab*\n");
+  const std::string badAnswer = written("tree-walk-bad-answer.txt", "a+\na*b\n");
+  const std::string warnedSheet = written("tree-walk-warned.txt", "ab+\n\nab-*+\n");
+  const std::string windowsNote =
+      "note: the input has Windows line endings, a carriage return before each newline, and "
+      "each carriage return is an operand: convert it with dos2unix, or tr -d '\\r'\n";
+  const auto outlineOf = [](const std::string& input, std::size_t levels) {
+    const Tree root(support::buildFrom(input));
+    std::ostringstream out;
+    writeOutline(root.get(), out, levels);
+    return out.str();
+  };
   return {
       {"PostorderByDefault", {}, "ab+c*\n", framed("ab+c*"), "", 0},
       {"Postorder", {"--post"}, "ab+c*\n", framed("ab+c*"), "", 0},
@@ -295,6 +323,36 @@ std::vector<WalkCase> cases() {
       {"ColumnsOfZero", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS=0"}},
       {"ColumnsWithJunk", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS=40x"}},
       {"ColumnsUnsetOnAPipe", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS"}},
+      {"ColumnsTooWide", {}, longLine, "", noOperands + eightyWide, 1, {"COLUMNS=65536"}},
+      // Only blanks are nothing to build in infix too, and a blank line of
+      // a worksheet is skipped.
+      {"InfixOnlyBlanks",
+       {"--from=infix"},
+       " \n\n",
+       "",
+       "tree-walk: standard input: nothing to build: it holds only spaces and newlines\n",
+       1},
+      {"InfixBlankLineSkipped",
+       {"--lines", "--from=infix"},
+       "a+b\n  \nb*c\n",
+       framed("ab+") + framed("bc*"),
+       "",
+       0},
+      // Each line of a worksheet from Windows ends in an operand.
+      {"CrlfWorksheet",
+       {"--lines", "--", crlfSheet},
+       "",
+       "",
+       crlfSheet + ":1:5: error: 2 trees remain, so an operator is missing: 'a+b', $'\\r'\n" +
+           "ab+$'\\r'\n        ^\n" + crlfSheet + ":1:5: " + windowsNote,
+       1},
+      // A warning counts its line from the top of the file.
+      {"WarningOnItsLine",
+       {"--lines", warnedSheet},
+       "",
+       framed("ab+") + framed("ab-*+"),
+       warnedSheet + ":3:3: warning: '-' is read as an operand: only + and * are operators\n",
+       0},
       {"EmptyInput", {}, "", "", "tree-walk: standard input: nothing to build: it is empty\n", 1},
       {"OneBlankByte",
        {},
@@ -564,6 +622,38 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: no depth '': it is a number of levels, 1 or more\n" + kTry,
        2},
+      {"EmptyTrace",
+       {"--trace="},
+       "ab+",
+       "",
+       "tree-walk: no trace '': they are build, post, pre, in and level\n" + kTry,
+       2},
+      {"TraceEndsInAComma",
+       {"--trace=build,"},
+       "ab+",
+       "",
+       "tree-walk: no trace '': they are build, post, pre, in and level\n" + kTry,
+       2},
+      {"TraceStartsWithAComma",
+       {"--trace=,post"},
+       "ab+",
+       "",
+       "tree-walk: no trace '': they are build, post, pre, in and level\n" + kTry,
+       2},
+      {"DepthMinus",
+       {"--depth=-1", "--draw"},
+       "ab+",
+       "",
+       "tree-walk: no depth '-1': it is a number of levels, 1 or more\n" + kTry,
+       2},
+      // The first levels of an outline too big to look at whole.
+      {"OutlineDepthOfAHugeTree",
+       {"--outline", "--depth=2"},
+       hugeOutline,
+       outlineOf(hugeOutline, 2),
+       "",
+       0,
+       {"LC_ALL=C"}},
       {"BadTrace",
        {"--trace=post,sideways"},
        "ab+",
@@ -590,6 +680,31 @@ std::vector<WalkCase> cases() {
        "ab+c*",
        "",
        "tree-walk: grading needs exactly one of --pre, --in, --post, --level or --infix\n" + kTry,
+       2},
+      {"CheckAndAnswers",
+       {"-l", "--post", "--check=ab+", "--answers=" + kAnswers},
+       "ab+",
+       "",
+       "tree-walk: --check and --answers cannot be given together\n" + kTry,
+       2},
+      {"CheckAnUngradedView",
+       {"--draw", "--check=x"},
+       "ab+",
+       "",
+       "tree-walk: grading needs exactly one of --pre, --in, --post, --level or --infix\n" + kTry,
+       2},
+      // An answer that cannot be read is trouble, and no answer graded.
+      {"AnswerUnreadable",
+       {"-l", "--infix", "--answers=" + badAnswer, twoSheet},
+       "",
+       twoSheet + ":2: right\n1 of 1 right\n",
+       badAnswer + ":1:3: error: an operand is missing at the end\na+\n  ^\n",
+       2},
+      {"GradingAMissingFile",
+       {"--post", "--check=ab+", "/nonexistent/sheet"},
+       "",
+       "",
+       "tree-walk: /nonexistent/sheet: No such file or directory\n",
        2},
       {"AnswersWithoutLines",
        {"--post", "--answers=" + kWorksheet},
@@ -764,20 +879,39 @@ TEST(Piped, ErrorIsReportedAtOnce) {
 
 // A picture wider than the terminal that it goes to gets a note, once; the
 // picture itself is as it is.
+// The note depends on the picture drawn: a chain of 20 operators is 81
+// columns wide, and its first two levels 9.
 TEST(Terminal, NotesAWidePicture) {
-  support::ChildOptions options = withArgs({"--draw", "-e", "ab+cd+*"});
-  options.out = Stream{Stream::kTerminal, ""};
-  options.columns = 10;
-  options.environment = {"LC_ALL=C", support::withoutLeakCheck()};
-  const support::ChildResult r = support::runChild(TREE_WALK, "", options);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
-  EXPECT_EQ(r.err,
-            "tree-walk: note: the picture is 13 columns wide, and the terminal 10: --depth=N "
-            "draws its first N levels, --outline the whole tree narrower\n");
-  const std::string last = "a   b   c   d\n";
-  ASSERT_GE(r.out.size(), last.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+  struct Case {
+    std::vector<std::string> args;
+    unsigned short columns;
+    int wide;  // the width that the note names, 0 for none
+  };
+  for (const Case& c : {Case{{"--draw"}, 80, 81},
+                        Case{{"--draw"}, 81, 0},
+                        Case{{"--draw", "--depth=2"}, 80, 0},
+                        Case{{"--draw", "--depth=2"}, 9, 0},
+                        Case{{"--draw", "--depth=2"}, 8, 9}}) {
+    support::ChildOptions options = withArgs(c.args);
+    options.out = Stream{Stream::kTerminal, ""};
+    options.columns = c.columns;
+    options.environment = {"LC_ALL=C", support::withoutLeakCheck()};
+    const support::ChildResult r = support::runChild(TREE_WALK, shapes::leftChain(20), options);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    const std::string said =
+        c.wide == 0 ? ""
+                    : "tree-walk: note: the picture is " + std::to_string(c.wide) +
+                          " columns wide, and the terminal " + std::to_string(c.columns) +
+                          ": --depth=N draws its first N levels, --outline the whole tree "
+                          "narrower\n";
+    EXPECT_EQ(r.err, said) << c.columns << " columns, " << c.args.size() << " options";
+    // The picture is drawn all the same.
+    const Tree root(support::buildFrom(shapes::leftChain(20)));
+    std::ostringstream picture;
+    drawTree(root.get(), picture, c.args.size() == 1 ? 0 : 2);
+    EXPECT_EQ(r.out, picture.str());
+  }
 }
 
 // As the other program, but with its own message and status 1.

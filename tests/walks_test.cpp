@@ -106,12 +106,26 @@ TEST_F(OneChild, OnTheLeft) {
   node* const root = parent('x', parent('+', leaf('a'), leaf('b')), s_z);
   EXPECT_EQ(support::postorderOf(root), framed("ab+x"));
   EXPECT_EQ(support::preorderOf(root), framed("x+ab"));
+  EXPECT_EQ(support::inorderOf(root), framed("a+bx"));
+  EXPECT_EQ(support::levelorderOf(root), framed("x+ab"));
+}
+
+// A node with a right child alone, at each level: the level-order walk
+// queues no missing child.
+TEST_F(OneChild, RightChildrenAlone) {
+  node* const root = parent('x', s_z, parent('y', s_z, leaf('a')));
+  EXPECT_EQ(support::postorderOf(root), framed("ayx"));
+  EXPECT_EQ(support::preorderOf(root), framed("xya"));
+  EXPECT_EQ(support::inorderOf(root), framed("xya"));
+  EXPECT_EQ(support::levelorderOf(root), framed("xya"));
 }
 
 TEST_F(OneChild, OnTheRight) {
   node* const root = parent('x', leaf('a'), parent('y', s_z, parent('z', s_z, leaf('b'))));
   EXPECT_EQ(support::postorderOf(root), framed("abzyx"));
   EXPECT_EQ(support::preorderOf(root), framed("xayzb"));
+  EXPECT_EQ(support::inorderOf(root), framed("axyzb"));
+  EXPECT_EQ(support::levelorderOf(root), framed("xayzb"));
 }
 
 }  // namespace

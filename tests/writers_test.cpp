@@ -269,3 +269,68 @@ INSTANTIATE_TEST_SUITE_P(, Writer, testing::ValuesIn(kWriters), nameOf);
 INSTANTIATE_TEST_SUITE_P(, Walk, testing::ValuesIn(kWriters, kWriters + 4), nameOf);
 
 }  // namespace
+
+namespace {
+
+// A failure names the standard stream where it is one, and only there: a
+// stream that only shares its buffer is another stream. And marking a
+// stream bad keeps the bits that it had.
+TEST(StreamWords, NameOnlyTheStandardStreams) {
+  const Tree tree(support::buildFrom("ab+"));
+  FailingOutput failing(0, FailingOutput::Fails::kWrite);
+  std::string own;
+  std::string shared;
+  support::redirect(std::cout, failing, [&] {
+    std::ostream sharing(std::cout.rdbuf());
+    try {
+      traversePostorder(tree.get(), sharing);
+    } catch (const StreamError& e) {
+      shared = e.what();
+    }
+    try {
+      traversePostorder(tree.get(), std::cout);
+    } catch (const StreamError& e) {
+      own = e.what();
+    }
+  });
+  EXPECT_EQ(own, "Cannot write standard output: No space left on device.");
+  EXPECT_EQ(shared, "Cannot write output: No space left on device.");
+
+  support::ThrowingBuffer throwing(EIO);
+  std::string in;
+  std::string sharedIn;
+  support::redirect(std::cin, throwing, [&] {
+    std::istream sharing(std::cin.rdbuf());
+    try {
+      releaseTree(buildTree(sharing));
+    } catch (const StreamError& e) {
+      sharedIn = e.what();
+    }
+    try {
+      releaseTree(buildTree(std::cin));
+    } catch (const StreamError& e) {
+      in = e.what();
+    }
+    std::cin.clear();
+  });
+  EXPECT_EQ(in, "Cannot read standard input: Input/output error.");
+  EXPECT_EQ(sharedIn, "Cannot read input: Input/output error.");
+}
+
+TEST(StreamWords, MarkingBadKeepsTheBits) {
+  const Tree tree(support::buildFrom("ab+"));
+  FailingOutput failing(0, FailingOutput::Fails::kWrite);
+  std::ostream out(&failing);
+  out.setstate(std::ios_base::eofbit);
+  EXPECT_THROW(traversePostorder(tree.get(), out), StreamError);
+  EXPECT_EQ(out.rdstate(), std::ios_base::eofbit | std::ios_base::badbit);
+
+  support::ThrowingBuffer throwing(EIO);
+  std::istream in(&throwing);
+  in.setstate(std::ios_base::eofbit);
+  // A stream at its end has not failed: the reader still reads, and fails.
+  EXPECT_THROW(releaseTree(buildTree(in)), StreamError);
+  EXPECT_TRUE(in.eof() && in.bad());
+}
+
+}  // namespace
