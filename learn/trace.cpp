@@ -12,10 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/infix_reader.h"
 #include "lib/operators.h"
 #include "lib/output.h"
-#include "lib/read_watch.h"
+#include "lib/postfix.h"
+#include "lib/prefix_reader.h"
 #include "lib/walks.h"
+#include "lib/watch.h"
 #include "tree-traversal/quoting.h"
 
 namespace tree_traversal {
@@ -222,7 +225,7 @@ std::string quoted(char c) { return quotedByte(c); }
 // A reader's trace: it mirrors the reader's stacks from what the reader
 // tells of them, and writes a line for each byte once the reader is done
 // with it.
-class BuildTrace : public tree_traversal::ReadWatch {
+class BuildTrace {
  public:
   BuildTrace(std::ostream& out, std::size_t width, Notation from, const std::string& preface)
       : lines_(out, width, 9, 34), from_(from), preface_(preface) {}
@@ -239,7 +242,7 @@ class BuildTrace : public tree_traversal::ReadWatch {
     lines_.flush();
   }
 
-  void byte(Place at, char c) override {
+  void byte(Place at, char c) {
     if (open_) {
       writeLine();
     }
@@ -257,7 +260,7 @@ class BuildTrace : public tree_traversal::ReadWatch {
     did_.clear();
   }
 
-  void end() override {
+  void end() {
     if (!started_) {
       return;  // nothing but blanks: no trace at all
     }
@@ -270,12 +273,12 @@ class BuildTrace : public tree_traversal::ReadWatch {
     did_.clear();
   }
 
-  void pushedOperand(char c) override {
+  void pushedOperand(char c) {
     operands_.push_back(leafOf(c));
     did_ = "pushed the operand";
   }
 
-  void madeOperator(char op) override {
+  void madeOperator(char op) {
     const Summary r = operands_.back();
     operands_.pop_back();
     Summary l = operands_.back();
@@ -289,33 +292,33 @@ class BuildTrace : public tree_traversal::ReadWatch {
     }
   }
 
-  void heldOperator(char op) override {
+  void heldOperator(char op) {
     operators_.push_back(op);
     did_ = op == '(' ? "held the parenthesis" : "held the operator";
   }
 
-  void closedParenthesis() override {
+  void closedParenthesis() {
     operators_.pop_back();
     did_ = "dropped the parenthesis";
   }
 
-  void waits(char op) override {
+  void waits(char op) {
     waiting_.push_back({op, false, Summary{}});
     did_ = "waits for its operands";
   }
 
-  void leaf(char c) override {
+  void leaf(char c) {
     current_ = leafOf(c);
     completed_ = 0;
   }
 
-  void filledLeft() override {
+  void filledLeft() {
     waiting_.back().hasLeft = true;
     waiting_.back().left = current_;
     did_ = completedText() + "filled a left operand";
   }
 
-  void filledRight() override {
+  void filledRight() {
     const Waiting w = waiting_.back();
     waiting_.pop_back();
     current_ = joined(w.left, w.op, current_);
@@ -323,7 +326,7 @@ class BuildTrace : public tree_traversal::ReadWatch {
     did_ = waiting_.empty() ? completedText() + "the tree is whole" : "";
   }
 
-  void poppedResult() override {
+  void poppedResult() {
     operands_.clear();
     if (from_ != Notation::kPrefix) {
       did_ = (made_ > 0 ? "built " + std::to_string(made_) + ", " : std::string()) +
@@ -465,15 +468,26 @@ class WalkTrace {
   std::vector<std::pair<char, const node*>> events_;
 };
 
-// What a walk tells its trace: the walks take their watcher by value, so
-// that one that watches nothing costs them no register.
-struct Watching {
-  WalkTrace& trace;
-  void pushed(const node* t) { trace.pushed(t); }
-  void popped(const node* t) { trace.popped(t); }
-  void visited(const node* t) { trace.visited(t); }
-  void step(const char* name) { trace.step(name); }
-};
+// Reads as buildTree(in, from) does, the reader's every step watched by
+// `trace`.
+node* readWatched(std::istream& in, Notation from, BuildTrace& trace) {
+  const Watching<BuildTrace> watching{trace};
+  switch (from) {
+    case Notation::kInfix: {
+      makeSentinel();
+      InfixReader<Watching<BuildTrace>> reader(in, watching);
+      return reader.read();
+    }
+    case Notation::kPrefix: {
+      makeSentinel();
+      PrefixReader<Watching<BuildTrace>> reader(in, watching);
+      return reader.read();
+    }
+    case Notation::kPostfix:
+      break;
+  }
+  return buildPostfix(in, watching);
+}
 
 }  // namespace
 
@@ -485,7 +499,7 @@ node* buildTreeTraced(std::istream& in,
   BuildTrace trace(out, width, from, preface);
   node* root = nullptr;
   try {
-    root = tree_traversal::buildTreeWatched(in, from, trace);
+    root = readWatched(in, from, trace);
   } catch (const ExpressionError&) {
     // The lines up to the faulty byte go out before the error is told.
     trace.fault();
@@ -503,7 +517,7 @@ node* buildTreeTraced(std::istream& in,
 
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
   WalkTrace walkTrace(out, width, walk == Walk::kLevelorder);
-  const Watching trace{walkTrace};
+  const Watching<WalkTrace> trace{walkTrace};
   const auto nothing = [](const node* /*x*/) {};
   switch (walk) {
     case Walk::kPostorder:

@@ -1,7 +1,6 @@
-// The postfix builder's watched form, for the build trace, and the text of
-// the trees that remain where operands are left over, which every reader's
-// error carries.
-#include "lib/postfix.h"
+// The text of the trees that remain where operands are left over, which
+// every reader's error carries.
+#include "lib/reader_input.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,10 +34,6 @@ std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pendin
     releaseTree(t);
   }
   return shown;
-}
-
-node* buildPostfixWatched(std::istream& in, ReadWatch& watch) {
-  return buildPostfix(in, Forwarding{watch});
 }
 
 }  // namespace tree_traversal

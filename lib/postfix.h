@@ -1,15 +1,14 @@
 #ifndef TREE_TRAVERSAL_LIB_POSTFIX_H
 #define TREE_TRAVERSAL_LIB_POSTFIX_H
 
-// The postfix builder, over any watcher: buildTree reads with nobody
-// watching, the build trace with a watcher that writes each step. Internal:
-// never installed.
+// The postfix builder, over any watcher (watch.h): buildTree reads with
+// nobody watching, the build trace watches each step. Internal: never
+// installed.
 #include <cstdint>
 #include <istream>
 #include <string>
 
 #include "lib/operators.h"
-#include "lib/read_watch.h"
 #include "lib/reader_input.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tree.h"

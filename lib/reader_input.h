@@ -34,6 +34,13 @@ constexpr std::uint64_t kRemainingShown = 5;
 constexpr std::size_t kRemainingHead = 20;
 constexpr std::size_t kRemainingTail = 20;
 
+// Releases what a reader holds when it gives up: each tree on the stack.
+inline void releaseAll(Stack<node*>& trees) noexcept {
+  while (trees.empty() == 0) {
+    releaseTree(trees.pop());
+  }
+}
+
 // Releases the trees on `pending`, `trees` of them, keeping the first
 // kRemainingShown in infix, shortened in the middle, for an error to show.
 std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,

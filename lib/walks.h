@@ -2,26 +2,16 @@
 #define TREE_TRAVERSAL_WALKS_H
 
 // The four walks of a tree, on their work stack or queue, as templates over
-// what they do with each node and who watches them: the listings, the
-// notations and the figures run them as they are, and the traces watch
-// the very same steps. Internal to the libraries: never installed.
+// what they do with each node and who watches them (watch.h): the
+// listings, the notations and the figures run them with nobody watching,
+// and the traces watch the very same steps. Internal to the libraries: never installed.
 #include "lib/prefetch.h"
+#include "lib/watch.h"
 #include "tree-traversal/tree.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 
 namespace tree_traversal {
-
-// What a walk tells whoever watches it: each item that goes on its work
-// stack or queue and each that comes off, each node that it visits, and the
-// end of each of its steps, by name. A walk that nobody watches is given
-// this, whose calls cost nothing.
-struct Unwatched {
-  void pushed(const node* /*t*/) {}
-  void popped(const node* /*t*/) {}
-  void visited(const node* /*t*/) {}
-  void step(const char* /*name*/) {}
-};
 
 // Left subtree, right subtree, then the node. The work stack stands in for
 // the call stack. Above each parent whose subtrees are still being walked

@@ -7,7 +7,7 @@
 #include <istream>
 
 #include "lib/postfix.h"
-#include "lib/read_watch.h"
+#include "lib/watch.h"
 
 node* s_z = nullptr;
 
@@ -30,7 +30,7 @@ void makeSentinel() {
 }  // namespace tree_traversal
 
 node* buildTree(std::istream& in) {
-  return tree_traversal::buildPostfix(in, tree_traversal::Quiet{});
+  return tree_traversal::buildPostfix(in, tree_traversal::Unwatched{});
 }
 
 node* buildTree() { return buildTree(std::cin); }
