@@ -19,6 +19,14 @@ Last, tree-walk's listings and infix form against the program on each
 shape at the largest size, time and peak memory, and the time of its
 picture and outline of a 1000-node tree.
 
+With --busy, a machine in use instead: at 10^7 bytes of each shape, each
+run of the program, of its system-allocator build, of tree-walk --post and
+of the yardstick follows a run of the recursive program on a random tree
+of as many bytes, which has just used and freed some 300 MB through malloc,
+as another process on a desktop or a server does; the runs interleave with
+runs of each alone. The table gives each one's median alone, and its
+median and maximum on the busy machine over that.
+
 First, the run made most often: the worked example, ab+c*, started many
 times over by each of those programs in turn and by a plain C program that
 copies its input (bench/copy.c), the floor for any process; the median
@@ -99,6 +107,52 @@ def median_seconds_each(pairs, runs):
         for i, (command, path) in enumerate(pairs):
             times[i].append(run_once(command, path))
     return [statistics.median(t) for t in times]
+
+
+def busy_rows(binaries, peer, make_input, size, runs, out):
+    """The busy machine: (name, command) pairs timed alone and each right
+    after a run of the peer, interleaved, at `size` bytes of each shape."""
+    header = (f"{'shape':<9} {'binary':<15} {'alone s':>8} {'busy s':>8} {'max s':>8} "
+              f"{'median/':>8} {'max/':>6}")
+    print("The busy machine: each run right after the recursive program's, "
+          f"{runs} of each, at {size} bytes")
+    print(header)
+    print("-" * len(header))
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        noise = Path(tmp) / "noise"
+        with open(noise, "wb") as f:
+            subprocess.run([str(make_input), "random", str(size), "7"], stdout=f, check=True)
+        for shape in SHAPES:
+            path = Path(tmp) / shape
+            with open(path, "wb") as f:
+                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            alone = {name: [] for name, _ in binaries}
+            busy = {name: [] for name, _ in binaries}
+            for _ in range(runs):
+                for name, command in binaries:
+                    words = [str(w) for w in command]
+                    alone[name].append(run_once(words, path))
+                    run_once([str(peer)], noise)
+                    busy[name].append(run_once(words, path))
+            for name, _ in binaries:
+                a = statistics.median(alone[name])
+                b = statistics.median(busy[name])
+                worst = max(busy[name])
+                row = {"shape": shape, "binary": name, "alone_s": round(a, 4),
+                       "busy_median_s": round(b, 4), "busy_max_s": round(worst, 4),
+                       "median_over_alone": round(b / a, 2), "max_over_alone": round(worst / a, 2)}
+                rows.append(row)
+                print(f"{shape:<9} {name:<15} {a:>8.3f} {b:>8.3f} {worst:>8.3f} "
+                      f"{row['median_over_alone']:>8.2f} {row['max_over_alone']:>6.2f}",
+                      flush=True)
+            path.unlink()
+    csv_path = out / "busy.csv"
+    with open(csv_path, "w", newline="") as f:
+        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        writer.writeheader()
+        writer.writerows(rows)
+    print(f"busy-machine table written to {csv_path}")
 
 
 def short_run_ms(binaries, input_path, runs):
@@ -286,6 +340,9 @@ def main():
                         help="time the worked example alone")
     parser.add_argument("--tree-walk-only", action="store_true",
                         help="time tree-walk's views against the program alone")
+    parser.add_argument("--busy", action="store_true",
+                        help="time the programs on a machine in use, after a process "
+                        "that fragments memory, against each alone")
     args = parser.parse_args()
 
     program = args.build / "tree-traversal"
@@ -306,6 +363,11 @@ def main():
     largest = max(int(size) for size in args.sizes.split(","))
     if args.tree_walk_only:
         tree_walk_rows(program, walk, make_input, largest, args.runs, args.out)
+        return
+    if args.busy:
+        busy_rows([("program", [program]), ("system malloc", [system]),
+                   ("tree-walk", [walk, "--post"]), ("yardstick", [baseline])],
+                  peer, make_input, largest, args.runs, args.out)
         return
     short = [("program", program), ("system allocator", system), ("recursive", peer),
              ("array", baseline), ("C copy", copy)]

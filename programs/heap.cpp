@@ -20,14 +20,17 @@
 // can be mapped, as at the limit, or once the two ends meet, small blocks
 // come from malloc too. The programs have one thread each, and so has the
 // pool: nothing in it is locked.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "programs/heap.h"
@@ -100,7 +103,7 @@ class Pool {
     return grown ? takeMapped(n) : nullptr;
   }
 
-  tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
+  constexpr tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
 
   // Whether p lies in the window, and so was made by take.
   bool owns(const void* p) const noexcept {
@@ -207,11 +210,107 @@ class Pool {
     if (p != MAP_FAILED && !mapped) {
       munmap(p, size);  // a kernel that took the address as a hint alone
     }
-    if (mapped && at >= base_ + kSmallPages && at + size <= base_ + size_ - kSmallPages) {
+    if (mapped && at >= base_ + kSmallPages && at + size <= base_ + size_ - kSmallPages &&
+        hugePagesFree(size)) {
       madvise(at, size, MADV_HUGEPAGE);
     }
     errno = savedErrno;
     return mapped;
+  }
+
+  // Whether the kernel has free huge pages for a step of `size` bytes, so
+  // that advice to use them costs no stall: where it has none, a fault in a
+  // region advised for them makes the kernel compact memory on the spot
+  // (Debian's defrag setting, madvise), which on a machine whose memory
+  // another process has just fragmented costs more than the huge pages
+  // save. The free blocks of 2 MiB and more are counted from
+  // /proc/buddyinfo and taken off as steps are advised; counted again once
+  // they run low, and then only every kRecount steps while they stay low.
+  // Where the count cannot be read, the advice is given, as it always was.
+  bool hugePagesFree(std::size_t size) noexcept {
+    const std::size_t wanted = (size + kHuge - 1) / kHuge;
+    if (freeHuge_ < kSpareHuge + wanted) {
+      if (sinceCount_ > 0 && sinceCount_ < kRecount) {
+        ++sinceCount_;
+        return false;
+      }
+      sinceCount_ = 1;
+      if (!countFreeHuge()) {
+        return true;
+      }
+      if (freeHuge_ < kSpareHuge + wanted) {
+        return false;
+      }
+    }
+    freeHuge_ -= wanted;
+    sinceCount_ = 0;
+    return true;
+  }
+
+  // Reads the free blocks of 2 MiB and more, as 2 MiB blocks, from the
+  // kernel's counts of free blocks of each order in each zone: a line of
+  // "Node 0, zone Normal" and a count for each order from 0 (4 KiB) up,
+  // order 9 being 2 MiB. False where it cannot be read.
+  bool countFreeHuge() noexcept {
+    const int savedErrno = errno;
+    const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      errno = savedErrno;
+      return false;
+    }
+    std::size_t got = 0;
+    for (;;) {
+      const ssize_t n = read(fd, buddyinfo_ + got, sizeof buddyinfo_ - 1 - got);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    errno = savedErrno;
+    buddyinfo_[got] = '\0';
+    std::size_t blocks = 0;
+    bool any = false;
+    for (const char* line = buddyinfo_; *line != '\0';) {
+      const char* const end = std::strchr(line, '\n');
+      const char* zone = std::strstr(line, "zone");
+      if (zone != nullptr && (end == nullptr || zone < end)) {
+        // The zone's name, then a count for each order.
+        const char* c = zone + 4;
+        while (*c == ' ') {
+          ++c;
+        }
+        while (*c != ' ' && *c != '\0' && *c != '\n') {
+          ++c;
+        }
+        for (int order = 0;; ++order) {
+          while (*c == ' ') {
+            ++c;
+          }
+          if (*c < '0' || *c > '9') {
+            break;
+          }
+          std::size_t count = 0;
+          while (*c >= '0' && *c <= '9') {
+            count = count * 10 + static_cast<std::size_t>(*c - '0');
+            ++c;
+          }
+          if (order >= 9 && order < 9 + 16) {
+            blocks += count << (order - 9);
+            any = true;
+          }
+        }
+      }
+      if (end == nullptr) {
+        break;
+      }
+      line = end + 1;
+    }
+    freeHuge_ = blocks;
+    return any;
   }
 
   // Whether the window is there: picked, once, after the first kEarly
@@ -262,10 +361,24 @@ class Pool {
   Free* cells_ = nullptr;
   unsigned early_ = 0;    // slow-path calls before the window, up to kEarly
   bool limited_ = false;  // by an address-space limit, when the window was picked
-  bool full_ = false;     // an end could not grow: the pool takes no more
+  // Free 2 MiB blocks, as last counted, less those advised since; the few
+  // that are kept spare for the rest of the machine; and the steps since
+  // the count found too few.
+  static constexpr std::size_t kSpareHuge = 8;
+  static constexpr unsigned kRecount = 16;
+  std::size_t freeHuge_ = 0;
+  unsigned sinceCount_ = 0;
+  char buddyinfo_[4096] = {};  // a few lines for each memory node
+  bool full_ = false;          // an end could not grow: the pool takes no more
 };
 
-// Constant-initialised, so ready for allocations made before main.
+// Constant-initialised, so ready for allocations made before main: the
+// compiler proves here that it can make one without running any code.
+constexpr bool madeAtCompileTime() {
+  const Pool made{};
+  return made.range().size == 0;
+}
+static_assert(madeAtCompileTime(), "the pool is ready before any code runs");
 Pool g_pool;
 
 }  // namespace

@@ -8,6 +8,7 @@
 // program's own definition is the one that the pool, linked into it,
 // calls. Once the pool has mapped more than a few megabytes at one end, the
 // steps beyond them carry the advice for transparent huge pages.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -16,9 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -66,6 +70,44 @@ extern "C" void* mmap(void* at, std::size_t size, int prot, int flags, int fd, o
 }
 
 namespace {
+
+// Where the pool reads the kernel's free blocks from: a file of the test's
+// own where one is set.
+const char* g_buddyinfo = nullptr;
+
+}  // namespace
+
+// The C library's open, but for /proc/buddyinfo, which it takes from the
+// test's file.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name,cert-dcl50-cpp)
+extern "C" int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const auto mode = static_cast<mode_t>(va_arg(rest, int));
+  va_end(rest);
+  if (g_buddyinfo != nullptr && std::strcmp(path, "/proc/buddyinfo") == 0) {
+    path = g_buddyinfo;
+  }
+  return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+namespace {
+
+// Has the pool read `counts` as the kernel's free blocks of each order.
+void freeBlocksAre(const std::string& counts) {
+  static char path[] = "/tmp/heap-errno-buddyinfo-XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string text =
+      "Node 0, zone      DMA      1      1      1      1      1      1      0"
+      "      0      1      1      3\nNode 0, zone   Normal " +
+      counts + "\n";
+  const bool written =
+      fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) {
+    close(fd);
+  }
+  g_buddyinfo = written ? path : nullptr;
+}
 
 bool inPool(const void* p) {
   const tree_traversal::heap::Range r = tree_traversal::heap::poolRange();
@@ -153,8 +195,10 @@ int refusedStep() {
 }
 
 // 16 MiB of nodes: those in the first few megabytes of the window lie in
-// ordinary pages, those beyond in mappings advised for huge pages.
+// ordinary pages, those beyond in mappings advised for huge pages, where the
+// kernel has free huge pages to give.
 int hugePageAdvice() {
+  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52     35    320");
   constexpr int kNodes = (16 << 20) / 24;
   std::vector<void*> blocks;
   blocks.reserve(kNodes);
@@ -315,6 +359,30 @@ int limitedSteps() {
   return 0;
 }
 
+// A machine whose memory is fragmented: no free block of 2 MiB. The pool
+// asks for no huge pages, whose faults would stall while the kernel
+// compacts memory, and still serves every block.
+int fragmented() {
+  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      0      0");
+  constexpr int kNodes = (16 << 20) / 24;
+  std::vector<void*> blocks;
+  blocks.reserve(kNodes);
+  if (!allocate(blocks, 24, kNodes, "with memory fragmented")) {
+    return 1;
+  }
+  const void* const late = blocks[kNodes - 1];
+  if (!inPool(late)) {
+    return fail("the nodes are not the pool's");
+  }
+  const std::string lateFlags = vmFlagsOf(late);
+  if (lateFlags.empty() || lateFlags.find(" hg") != std::string::npos) {
+    std::fprintf(stderr, "huge pages asked for with none free: %s\n", lateFlags.c_str());
+    return 1;
+  }
+  std::printf("no huge-page advice with no huge page free: %s\n", lateFlags.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +396,9 @@ int main(int argc, char** argv) {
   if (check == "huge-pages") {
     return hugePageAdvice();
   }
+  if (check == "fragmented") {
+    return fragmented();
+  }
   if (check == "short-run") {
     return shortRun();
   }
@@ -337,5 +408,6 @@ int main(int argc, char** argv) {
   if (check == "limited-steps") {
     return limitedSteps();
   }
-  return fail("usage: heap_errno opening|step|huge-pages|short-run|malloc-blocks|limited-steps");
+  return fail(
+      "usage: heap_errno opening|step|huge-pages|fragmented|short-run|malloc-blocks|limited-steps");
 }
