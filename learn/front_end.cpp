@@ -204,7 +204,9 @@ std::string warningsWritten(std::string_view head,
   return text;
 }
 
-std::string tooBigToShow(const char* view, std::uint64_t bytes, FrontEnd front) {
+std::string tooBigToShow(LargeView view, std::uint64_t bytes, FrontEnd front) {
+  const bool picture = view == LargeView::kPicture;
+  const char* const noun = picture ? "picture" : "outline";
   char size[64];
   const bool page = front == FrontEnd::kPage;
   std::snprintf(
@@ -213,12 +215,11 @@ std::string tooBigToShow(const char* view, std::uint64_t bytes, FrontEnd front) 
       page ? "%.1f MiB" : "%.1f GiB",
       static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << (page ? 20 : 30)));
   if (page) {
-    return std::string("The ") + view + " would be " + std::to_string(bytes) + " bytes (" + size +
+    return std::string("The ") + noun + " would be " + std::to_string(bytes) + " bytes (" + size +
            "), too big to show here: the listings, the graph and the figures show the whole tree.";
   }
-  return std::string("the ") + view + " would be " + std::to_string(bytes) + " bytes (" + size +
-         "), too big to look at: --depth=N " +
-         (std::string_view(view) == "picture" ? "draws" : "outlines") +
+  return std::string("the ") + noun + " would be " + std::to_string(bytes) + " bytes (" + size +
+         "), too big to look at: --depth=N " + (picture ? "draws" : "outlines") +
          " its first N levels, --dot graphs the whole tree";
 }
 

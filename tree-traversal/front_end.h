@@ -94,10 +94,13 @@ std::string warningsWritten(std::string_view head,
                             const Source& source,
                             std::uint64_t linesBefore);
 
-// What is said in place of a view ("picture", "outline") of `bytes` bytes,
-// too big to look at: with what shows the tree instead, in the front end's
-// words.
-std::string tooBigToShow(const char* view, std::uint64_t bytes, FrontEnd front);
+// The views that may be too big to look at, which are declined with their
+// size.
+enum class LargeView { kPicture, kOutline };
+
+// What is said in place of such a view of `bytes` bytes: with what shows
+// the tree instead, in the front end's words.
+std::string tooBigToShow(LargeView view, std::uint64_t bytes, FrontEnd front);
 
 // The note for a file name that does not exist but reads as an expression:
 // to give it with -e, quoted so that a shell takes it back.

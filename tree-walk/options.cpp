@@ -26,21 +26,21 @@ namespace tree_traversal {
 namespace {
 
 const ViewOption kViews[] = {
-    {"post", traversePostorder, nullptr, nullptr, nullptr, kOneLine},
-    {"pre", traversePreorder, nullptr, nullptr, nullptr, kOneLine},
-    {"in", traverseInorder, nullptr, nullptr, nullptr, kOneLine},
-    {"level", traverseLevelorder, nullptr, nullptr, nullptr, kOneLine},
-    {"levels", writeLevels, nullptr, nullptr, nullptr, 0},
-    {"infix", writeInfix, nullptr, nullptr, nullptr, kOneLine},
-    {"postfix", writePostfix, nullptr, nullptr, nullptr, kOneLine},
-    {"prefix", writePrefix, nullptr, nullptr, nullptr, kOneLine},
-    {"draw", drawTree, drawTree, pictureSize, "picture", kWide},
-    {"outline", writeOutline, writeOutline, outlineSize, "outline", kInCharset},
-    {"dot", writeDot, writeDot, nullptr, nullptr, 0},
-    {"stats", writeStats, nullptr, nullptr, nullptr, 0},
+    {"post", traversePostorder, nullptr, nullptr, {}, kOneLine},
+    {"pre", traversePreorder, nullptr, nullptr, {}, kOneLine},
+    {"in", traverseInorder, nullptr, nullptr, {}, kOneLine},
+    {"level", traverseLevelorder, nullptr, nullptr, {}, kOneLine},
+    {"levels", writeLevels, nullptr, nullptr, {}, 0},
+    {"infix", writeInfix, nullptr, nullptr, {}, kOneLine},
+    {"postfix", writePostfix, nullptr, nullptr, {}, kOneLine},
+    {"prefix", writePrefix, nullptr, nullptr, {}, kOneLine},
+    {"draw", drawTree, drawTree, pictureSize, LargeView::kPicture, kWide},
+    {"outline", writeOutline, writeOutline, outlineSize, LargeView::kOutline, kInCharset},
+    {"dot", writeDot, writeDot, nullptr, {}, 0},
+    {"stats", writeStats, nullptr, nullptr, {}, 0},
 };
 
-const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, nullptr, 0};
+const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, {}, 0};
 
 // The options' codes beyond the views' indexes and the short options.
 enum Code : int {

@@ -36,12 +36,12 @@ enum ViewTrait : unsigned {
 // written, whether --depth limits it, whether it may be too big to look at,
 // what its output is like, and whether an answer to it can be graded.
 struct ViewOption {
-  const char* name;      // the option, without its dashes
-  View write;            // null for the walks' traces
-  LeveledView leveled;   // where --depth limits it
-  ViewSize size;         // where it may be declined as too big, its size
-  const char* sizeWord;  // and what it is called then: "picture"
-  unsigned traits;       // ViewTrait
+  const char* name;     // the option, without its dashes
+  View write;           // null for the walks' traces
+  LeveledView leveled;  // where --depth limits it
+  ViewSize size;        // where it may be declined as too big, its size
+  LargeView large;      // and which view it is then
+  unsigned traits;      // ViewTrait
 
   bool has(ViewTrait t) const { return (traits & t) != 0; }
   // As which view an answer to it is graded, where one can be.

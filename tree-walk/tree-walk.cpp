@@ -307,7 +307,7 @@ class Session {
       return false;
     }
     const Source named{where, false};
-    say(tooBigToShow(v.sizeWord, bytes, FrontEnd::kCommandLine), &named);
+    say(tooBigToShow(v.large, bytes, FrontEnd::kCommandLine), &named);
     return true;
   }
 

@@ -67,7 +67,7 @@ std::string warningsOf(const std::string& text) {
 }
 
 // A picture or an outline too big to show: what the page says in its place.
-std::string tooBig(const char* what, std::uint64_t bytes) {
+std::string tooBig(LargeView what, std::uint64_t bytes) {
   return tooBigToShow(what, bytes, FrontEnd::kPage);
 }
 
@@ -118,10 +118,12 @@ val show(const std::string& text, const std::string& from) {
     views.set("stats", shown(writeStats, t));
     const std::uint64_t picture = pictureSize(t, 0);
     views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
-    views.set("drawTooBig", picture <= kMostShown ? std::string() : tooBig("picture", picture));
+    views.set("drawTooBig",
+              picture <= kMostShown ? std::string() : tooBig(LargeView::kPicture, picture));
     const std::uint64_t outline = outlineSize(t, 0);
     views.set("outline", outline <= kMostShown ? val(shown(writeOutline, t)) : val::null());
-    views.set("outlineTooBig", outline <= kMostShown ? std::string() : tooBig("outline", outline));
+    views.set("outlineTooBig",
+              outline <= kMostShown ? std::string() : tooBig(LargeView::kOutline, outline));
     result.set("views", views);
     result.set("warnings", warningsOf(text));
   });
