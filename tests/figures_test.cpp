@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last level's nodes on the right: balanced, not complete.
         FigureCase{"BalancedOnly", "ab*cd+e+*", 9, 4, 5, 4, 4, false, false, true},
         // Not balanced: at the root, the subtrees differ by two levels.
-        FigureCase{"TwoLevelsApart", "ab+c+d+", 7, 3, 4, 4, 2, false, false, false},
+        FigureCase{"Lopsided", "ab+c+d+", 7, 3, 4, 4, 2, false, false, false},
         FigureCase{"LeftChain", shapes::leftChain(4), 9, 4, 5, 5, 2, false, false, false},
         FigureCase{"RightChain", shapes::rightChain(4), 9, 4, 5, 5, 2, false, false, false},
         FigureCase{

@@ -647,7 +647,7 @@ std::vector<WalkCase> cases() {
        "tree-walk: no depth '-1': it is a number of levels, 1 or more\n" + kTry,
        2},
       // The first levels of an outline too big to look at whole.
-      {"OutlineDepthOfAHugeTree",
+      {"OutlineDepthOfHuge",
        {"--outline", "--depth=2"},
        hugeOutline,
        outlineOf(hugeOutline, 2),

@@ -275,7 +275,7 @@ namespace {
 // A failure names the standard stream where it is one, and only there: a
 // stream that only shares its buffer is another stream. And marking a
 // stream bad keeps the bits that it had.
-TEST(StreamWords, NameOnlyTheStandardStreams) {
+TEST(StreamWords, NameStandardOnes) {
   const Tree tree(support::buildFrom("ab+"));
   FailingOutput failing(0, FailingOutput::Fails::kWrite);
   std::string own;
