@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,11 +212,49 @@ class Pool {
       munmap(p, size);  // a kernel that took the address as a hint alone
     }
     if (mapped && at >= base_ + kSmallPages && at + size <= base_ + size_ - kSmallPages &&
-        hugePagesFree(size)) {
+        hugePagesAreCheap() && hugePagesFree(size)) {
       madvise(at, size, MADV_HUGEPAGE);
+      timeFirstHugeFault(at);
     }
     errno = savedErrno;
     return mapped;
+  }
+
+  // Takes the first huge page of an advised step, which the pool is about
+  // to hand out anyway, and times its fault. Clearing 2 MiB takes a few
+  // hundred microseconds; where the kernel must first compact memory, or a
+  // hypervisor must back pages that it took back when another process freed
+  // them, a fault takes milliseconds, more than the huge pages save. After
+  // kSlowFaults such faults in a row the pool asks for none for a while.
+  void timeFirstHugeFault(char* at) noexcept {
+    const std::int64_t start = nowNs();
+    *static_cast<volatile char*>(at) = 0;
+    if (nowNs() - start <= kSlowFaultNs) {
+      slowFaults_ = 0;  // one slow fault alone is the machine's noise
+    } else if (++slowFaults_ >= kSlowFaults) {
+      slowFaults_ = 0;
+      stepsWithout_ = kStepsWithout;
+    }
+  }
+
+  // Whether to ask for huge pages for the next step: not for kStepsWithout
+  // steps after slow faults, and then again, since what made them slow may
+  // have passed, as a hypervisor's taking back of freed memory does once
+  // the memory is back.
+  bool hugePagesAreCheap() noexcept {
+    if (stepsWithout_ == 0) {
+      return true;
+    }
+    --stepsWithout_;
+    return false;
+  }
+
+  static std::int64_t nowNs() noexcept {
+    const int savedErrno = errno;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    errno = savedErrno;
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
   }
 
   // Whether the kernel has free huge pages for a step of `size` bytes, so
@@ -365,6 +404,13 @@ class Pool {
   // that are kept spare for the rest of the machine; and the steps since
   // the count found too few.
   static constexpr std::size_t kSpareHuge = 8;
+  // A huge page's fault that takes longer than this is slow, and so many
+  // slow ones in a row stop the advice for so many steps.
+  static constexpr std::int64_t kSlowFaultNs = 2000000;
+  static constexpr unsigned kSlowFaults = 2;
+  static constexpr unsigned kStepsWithout = 16;
+  unsigned slowFaults_ = 0;
+  unsigned stepsWithout_ = 0;
   static constexpr unsigned kRecount = 16;
   std::size_t freeHuge_ = 0;
   unsigned sinceCount_ = 0;

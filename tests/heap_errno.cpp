@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,7 +76,20 @@ namespace {
 // own where one is set.
 const char* g_buddyinfo = nullptr;
 
+// The clock by which the pool times a huge page's fault: each reading
+// g_tick nanoseconds after the last, so that every fault takes g_tick.
+std::int64_t g_tick = 1000;
+std::int64_t g_now = 0;
+
 }  // namespace
+
+// The C library's clock, made the test's own.
+extern "C" int clock_gettime(clockid_t /*clock*/, timespec* t) noexcept {
+  g_now += g_tick;
+  t->tv_sec = static_cast<time_t>(g_now / 1000000000);
+  t->tv_nsec = static_cast<long>(g_now % 1000000000);
+  return 0;
+}
 
 // The C library's open, but for /proc/buddyinfo, which it takes from the
 // test's file.
@@ -383,6 +397,37 @@ int fragmented() {
   return 0;
 }
 
+// A hypervisor that backs freed memory again, or a kernel that compacts it,
+// makes each huge page's fault take milliseconds: after two such faults in
+// a row the pool asks for no huge pages for a while, and then tries again.
+int slowFaults() {
+  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52     35    320");
+  g_tick = 5000000;
+  constexpr int kNodes = (64 << 20) / 24;
+  std::vector<void*> blocks;
+  blocks.reserve(kNodes);
+  if (!allocate(blocks, 24, kNodes, "with slow faults")) {
+    return 1;
+  }
+  // Steps of 2 MiB beyond the first 4 MiB: the fifth and sixth advised and
+  // slow, the next sixteen not advised, then two more advised.
+  const auto nodeAt = [&blocks](std::size_t mib) { return blocks[(mib << 20) / 24 + 1]; };
+  const std::string advised = vmFlagsOf(nodeAt(5));
+  const std::string resting = vmFlagsOf(nodeAt(20));
+  const std::string again = vmFlagsOf(nodeAt(41));
+  if (advised.find(" hg") == std::string::npos || resting.find(" hg") != std::string::npos ||
+      again.find(" hg") == std::string::npos) {
+    std::fprintf(stderr,
+                 "advice after slow faults: at 5 MiB %s\n  at 20 MiB %s\n  at 41 MiB %s\n",
+                 advised.c_str(),
+                 resting.c_str(),
+                 again.c_str());
+    return 1;
+  }
+  std::printf("slow faults rest the advice, which comes back: %s\n", again.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +440,9 @@ int main(int argc, char** argv) {
   }
   if (check == "huge-pages") {
     return hugePageAdvice();
+  }
+  if (check == "slow-faults") {
+    return slowFaults();
   }
   if (check == "fragmented") {
     return fragmented();
@@ -409,5 +457,6 @@ int main(int argc, char** argv) {
     return limitedSteps();
   }
   return fail(
-      "usage: heap_errno opening|step|huge-pages|fragmented|short-run|malloc-blocks|limited-steps");
+      "usage: heap_errno opening|step|huge-pages|fragmented|slow-faults|short-run|malloc-blocks|"
+      "limited-steps");
 }
