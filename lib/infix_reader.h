@@ -14,6 +14,13 @@
 
 namespace tree_traversal {
 
+// Releases what a reader holds when it gives up: each tree on the stack.
+inline void releaseAll(Stack<node*>& trees) noexcept {
+  while (trees.empty() == 0) {
+    releaseTree(trees.pop());
+  }
+}
+
 // Shunting-yard on work stacks: the operands built so far, and the
 // operators that wait for their right operands, with the marker s_z for
 // each '(' still open. The operand and the operator on top are each held

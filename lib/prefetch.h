@@ -5,8 +5,6 @@
 // next. Internal to the libraries: never installed.
 #include <cstdint>
 
-#include "tree-traversal/tree.h"
-
 namespace tree_traversal {
 
 // Asks for the line that holds p to be brought into the cache: a hint that
@@ -15,7 +13,9 @@ inline void prefetch(const void* p) { __builtin_prefetch(p); }
 
 // Asks for a node, both of its lines where it lies across two: 24 bytes in
 // 64-byte lines, one node in four does.
-inline void prefetchNode(const node* t) {
+// (A template over the node's type, so that this header needs no tree.)
+template <class Node>
+inline void prefetchNode(const Node* t) {
   prefetch(t);
   prefetch(&t->r);
 }
@@ -26,7 +26,8 @@ inline void prefetchNode(const node* t) {
 constexpr std::uintptr_t kAheadOfLeaf = 8192;
 
 // The address kAheadOfLeaf bytes beyond t, as a number: for a hint alone.
-inline const void* aheadOf(const node* t) {
+template <class Node>
+inline const void* aheadOf(const Node* t) {
   // An address for a hint, never read.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(t) + kAheadOfLeaf);

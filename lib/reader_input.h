@@ -16,12 +16,13 @@
 
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
-#include "tree-traversal/tree.h"
 #include "util/Stack.h"
 
 #if defined(__GLIBCXX__)
 #include <ext/stdio_sync_filebuf.h>
 #endif
+
+struct node;  // tree.h
 
 namespace tree_traversal {
 
@@ -33,13 +34,6 @@ void makeSentinel();
 constexpr std::uint64_t kRemainingShown = 5;
 constexpr std::size_t kRemainingHead = 20;
 constexpr std::size_t kRemainingTail = 20;
-
-// Releases what a reader holds when it gives up: each tree on the stack.
-inline void releaseAll(Stack<node*>& trees) noexcept {
-  while (trees.empty() == 0) {
-    releaseTree(trees.pop());
-  }
-}
 
 // Releases the trees on `pending`, `trees` of them, keeping the first
 // kRemainingShown in infix, shortened in the middle, for an error to show.

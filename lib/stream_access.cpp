@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "tree-traversal/errors.h"
+
 namespace tree_traversal {
 
 void setQuietly(std::ios& stream, std::ios_base::iostate bits) noexcept {

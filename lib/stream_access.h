@@ -7,8 +7,6 @@
 #include <ios>
 #include <streambuf>
 
-#include "tree-traversal/errors.h"
-
 namespace tree_traversal {
 
 // Sets the given state bits, without the exception that the stream's

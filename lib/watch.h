@@ -25,7 +25,7 @@
 // each that comes off, each node that it visits, and the end of each of its
 // steps, by name:
 //   pushed(t), popped(t), visited(t), step(name)
-#include "tree-traversal/tree.h"
+struct node;  // tree.h
 
 namespace tree_traversal {
 

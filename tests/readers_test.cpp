@@ -21,6 +21,7 @@
 
 #include "alloc_counter.h"
 #include "shapes.h"
+#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
 #include "tree_support.h"

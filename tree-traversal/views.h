@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {

@@ -18,6 +18,7 @@
 #include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
+#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/version.h"
 #include "tree-traversal/views.h"
 

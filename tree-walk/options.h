@@ -13,7 +13,8 @@
 
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/kinds.h"
-#include "tree-traversal/tree-traversal.h"
+
+struct node;  // tree.h
 
 namespace tree_traversal {
 
@@ -21,7 +22,9 @@ enum Status { kDone = 0, kFailed = 1, kUsage = 2 };
 
 inline constexpr const char* kProgram = "tree-walk";
 
-// A view of the first levels alone, and the size in bytes of that much.
+// A view of the whole tree (as tree-traversal.h's View), of the first
+// levels alone, and the size in bytes of that much.
+using WholeView = void (*)(const node*, std::ostream&);
 using LeveledView = void (*)(const node*, std::ostream&, std::size_t);
 using ViewSize = std::uint64_t (*)(const node*, std::size_t);
 
@@ -37,7 +40,7 @@ enum ViewTrait : unsigned {
 // what its output is like, and whether an answer to it can be graded.
 struct ViewOption {
   const char* name;     // the option, without its dashes
-  View write;           // null for the walks' traces
+  WholeView write;      // null for the walks' traces
   LeveledView leveled;  // where --depth limits it
   ViewSize size;        // where it may be declined as too big, its size
   LargeView large;      // and which view it is then
