@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/abridged.h"
+#include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
@@ -147,43 +148,15 @@ std::string excerptOf(const ExpressionError& e,
   return excerpt + "\n" + std::string(caret, ' ') + "^\n";
 }
 
-// The first valid UTF-8 character of more than one byte that a terminal
-// shows, as [begin, end); npos where there is none.
+// The first character of more than one byte that a terminal shows, as
+// [begin, end); npos where there is none.
 std::pair<std::size_t, std::size_t> firstWideCharacter(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
-                               : lead >= 0xe0 && lead <= 0xef ? 3
-                               : lead >= 0xc2 && lead <= 0xdf ? 2
-                                                              : 0;
-    if (length == 0 || i + length > bytes.size()) {
-      continue;
-    }
-    std::uint32_t code = lead & (0x7fU >> length);
-    bool valid = true;
-    for (std::size_t k = 1; k < length && valid; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid = (next & 0xc0U) == 0x80U;
-      code = code << 6 | (next & 0x3fU);
-    }
-    const std::uint32_t least = length == 2 ? 0xa0 : length == 3 ? 0x800 : 0x10000;
-    if (valid && code >= least && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff)) {
+    if (const std::size_t length = wideCharacterAt(bytes, i); length != 0) {
       return {i, i + length};
     }
   }
   return {std::string_view::npos, std::string_view::npos};
-}
-
-const char* nameOf(Notation n) {
-  switch (n) {
-    case Notation::kInfix:
-      return "infix";
-    case Notation::kPrefix:
-      return "prefix";
-    case Notation::kPostfix:
-      break;
-  }
-  return "postfix";
 }
 
 std::string trimmed(std::string_view bytes) {

@@ -18,14 +18,14 @@ struct Unit {
   std::size_t width;  // columns, where shown as it is
 };
 
-// Whether a code point takes two columns: the wide ranges of East Asian
-// scripts and of the emoji, which a terminal draws double.
-bool isWide(std::uint32_t code) {
-  return (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
-         (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
-         (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
-         (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1f64f) ||
-         (code >= 0x1f900 && code <= 0x1f9ff) || (code >= 0x20000 && code <= 0x3fffd);
+// The code point of the multi-byte character at bytes[at] that wideCharacterAt
+// found, of `length` bytes.
+std::uint32_t codeAt(std::string_view bytes, std::size_t at, std::size_t length) {
+  std::uint32_t code = static_cast<unsigned char>(bytes[at]) & (0x7fU >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    code = code << 6 | (static_cast<unsigned char>(bytes[at + k]) & 0x3fU);
+  }
+  return code;
 }
 
 // The unit that begins at bytes[i].
@@ -34,30 +34,11 @@ Unit unitAt(std::string_view bytes, std::size_t i, Charset charset) {
   if (lead >= 0x20 && lead < 0x7f) {
     return {1, false, 1};
   }
-  if (lead < 0x80 || charset != Charset::kUtf8) {
+  const std::size_t length = charset == Charset::kUtf8 ? wideCharacterAt(bytes, i) : 0;
+  if (length == 0) {
     return {1, true, 0};
   }
-  const std::size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
-                             : lead >= 0xe0 && lead <= 0xef ? 3
-                             : lead >= 0xc2 && lead <= 0xdf ? 2
-                                                            : 0;
-  if (length == 0 || i + length > bytes.size()) {
-    return {1, true, 0};
-  }
-  std::uint32_t code = lead & (0x7fU >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(bytes[i + k]);
-    if ((next & 0xc0U) != 0x80U) {
-      return {1, true, 0};
-    }
-    code = code << 6 | (next & 0x3fU);
-  }
-  const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  // Overlong forms, surrogates and C1 controls are escaped byte by byte.
-  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code < 0xa0) {
-    return {1, true, 0};
-  }
-  return {length, false, isWide(code) ? std::size_t{2} : std::size_t{1}};
+  return {length, false, isDoubleWidth(codeAt(bytes, i, length)) ? std::size_t{2} : std::size_t{1}};
 }
 
 // One escaped byte, without the $'' around it.
@@ -142,6 +123,37 @@ std::string quotedAs(std::string_view bytes, Charset charset, Quotes quotes) {
 }
 
 }  // namespace
+
+bool isDoubleWidth(std::uint32_t code) {
+  return (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
+         (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
+         (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
+         (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1f64f) ||
+         (code >= 0x1f900 && code <= 0x1f9ff) || (code >= 0x20000 && code <= 0x3fffd);
+}
+
+std::size_t wideCharacterAt(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
+                             : lead >= 0xe0 && lead <= 0xef ? 3
+                             : lead >= 0xc2 && lead <= 0xdf ? 2
+                                                            : 0;
+  if (length == 0 || at + length > bytes.size()) {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(bytes[at + k]) & 0xc0U) != 0x80U) {
+      return 0;
+    }
+  }
+  const std::uint32_t code = codeAt(bytes, at, length);
+  const std::uint32_t least = length == 2 ? 0xa0 : length == 3 ? 0x800 : 0x10000;
+  // Overlong forms, surrogates and C1 controls are no characters to print.
+  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+    return 0;
+  }
+  return length;
+}
 
 std::string quotedName(std::string_view name, Charset charset) {
   return quotedAs(name, charset, Quotes::kWhereNeeded);
