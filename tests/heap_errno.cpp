@@ -13,8 +13,8 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,7 +83,9 @@ std::int64_t g_now = 0;
 
 }  // namespace
 
-// The C library's clock, made the test's own.
+// The C library's clock, made the test's own. The library names its
+// parameters with names reserved to it.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int clock_gettime(clockid_t /*clock*/, timespec* t) noexcept {
   g_now += g_tick;
   t->tv_sec = static_cast<time_t>(g_now / 1000000000);

@@ -128,7 +128,7 @@ std::string tooBig(const std::string& where, const std::string& view, const std:
 // under a name of its own, then renamed over the one that the rows name,
 // so that no reader sees it half written.
 std::string fileHolding(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + name;
+  std::string path = testing::TempDir() + name;
   const std::string partial = path + "." + std::to_string(getpid());
   std::ofstream(partial, std::ios::binary) << bytes;
   std::rename(partial.c_str(), path.c_str());
