@@ -729,6 +729,21 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: unrecognized option '--bogus'\n" + kTry,
        2},
+      // An unknown option names those it may have meant.
+      {"MeantAnOption",
+       {"--inorder"},
+       "",
+       "",
+       "tree-walk: unrecognized option '--inorder'\ntree-walk: note: did you mean '--in'?\n" + kTry,
+       2},
+      {"MeantOneOfTwo",
+       {"--levle"},
+       "",
+       "",
+       "tree-walk: unrecognized option '--levle'\ntree-walk: note: did you mean '--level' or "
+       "'--levels'?\n" +
+           kTry,
+       2},
       {"AmbiguousOption",
        {"--p"},
        "",

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -259,6 +260,53 @@ std::vector<option> longOptions() {
   return options;
 }
 
+// The edit distance between two words, to a bound: the fewest bytes put
+// in, taken out or changed that make one the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    row[j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The options that a word that names none may have meant, as a note: those
+// whose name it begins with (--inorder, --in), and those a slip or two
+// away (--pots, --post). Empty where there are none.
+std::string meantFor(std::string_view word, const std::vector<option>& options) {
+  if (word.size() <= 2 || word.substr(0, 2) != "--") {
+    return "";
+  }
+  std::string_view name = word.substr(2);
+  name = name.substr(0, name.find('='));
+  std::vector<std::string> meant;
+  for (const option& o : options) {
+    if (o.name == nullptr) {
+      continue;
+    }
+    const std::string_view candidate(o.name);
+    const bool begins =
+        name.size() > candidate.size() && name.substr(0, candidate.size()) == candidate;
+    if (begins || editDistance(name, candidate) <= std::min<std::size_t>(2, name.size() / 2)) {
+      meant.push_back(quotedWord(std::string("--") + o.name));
+    }
+  }
+  std::string note;
+  for (std::size_t i = 0; i < meant.size(); ++i) {
+    note += (i == 0 ? "did you mean " : i + 1 == meant.size() ? " or " : ", ") + meant[i];
+  }
+  return note.empty() ? note : note + "?";
+}
+
 // One option; a status where the run stops at it.
 std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
   switch (c) {
@@ -312,6 +360,13 @@ std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
   std::string name = kProgram;
   args[0] = name.data();
   for (int c = 0; (c = getopt_long(argc, args.data(), "e:lqv", options.data(), nullptr)) != -1;) {
+    if (c == '?' && optopt == 0 && optind > 0) {
+      // An unknown long option, which getopt_long has named.
+      const std::string meant = meantFor(args[static_cast<std::size_t>(optind) - 1], options);
+      if (!meant.empty()) {
+        say(meant, nullptr, {}, Severity::kNote);
+      }
+    }
     if (const std::optional<Status> stop = parseOption(c, optarg, settings)) {
       return stop;
     }
