@@ -136,6 +136,10 @@ std::string traceNames() {
   return "build, " + listed(kWalks, " and ", [](const char* name) { return std::string(name); });
 }
 
+std::string unknownTrace(std::string_view name) {
+  return "no trace " + quotedWord(name) + ": they are " + traceNames();
+}
+
 std::optional<Answering> gradedViewNamed(std::string_view name) {
   for (const GradedEntry& e : kGraded) {
     if (name == e.name) {

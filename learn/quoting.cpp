@@ -28,6 +28,16 @@ std::uint32_t codeAt(std::string_view bytes, std::size_t at, std::size_t length)
   return code;
 }
 
+// Whether a code point takes two columns, as East Asian scripts and the
+// emoji do.
+bool isDoubleWidth(std::uint32_t code) {
+  return (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
+         (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
+         (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
+         (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1f64f) ||
+         (code >= 0x1f900 && code <= 0x1f9ff) || (code >= 0x20000 && code <= 0x3fffd);
+}
+
 // The unit that begins at bytes[i].
 Unit unitAt(std::string_view bytes, std::size_t i, Charset charset) {
   const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -123,14 +133,6 @@ std::string quotedAs(std::string_view bytes, Charset charset, Quotes quotes) {
 }
 
 }  // namespace
-
-bool isDoubleWidth(std::uint32_t code) {
-  return (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
-         (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
-         (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
-         (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1f64f) ||
-         (code >= 0x1f900 && code <= 0x1f9ff) || (code >= 0x20000 && code <= 0x3fffd);
-}
 
 std::size_t wideCharacterAt(std::string_view bytes, std::size_t at) {
   const auto lead = static_cast<unsigned char>(bytes[at]);

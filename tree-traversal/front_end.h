@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/quoting.h"
@@ -42,6 +41,8 @@ std::optional<TraceName> traceNamed(std::string_view name);
 const char* nameOf(Walk w);
 // "build, post, pre, in and level"
 std::string traceNames();
+// What is wrong with a trace's name that names none.
+std::string unknownTrace(std::string_view name);
 
 // The views that an answer may be graded against, by their names: "post",
 // "pre", "in", "level", "infix".

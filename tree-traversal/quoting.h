@@ -9,7 +9,6 @@
 // text is written as it is only where the character set is UTF-8, and
 // escaped byte by byte elsewhere.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +56,6 @@ ShownText shownText(std::string_view bytes, Charset charset = Charset::kAscii);
 // bytes[at] and that a terminal prints (valid UTF-8, not a C1 control), or
 // 0 where none does: the one decoding of UTF-8 that messages use.
 std::size_t wideCharacterAt(std::string_view bytes, std::size_t at);
-
-// Whether a code point takes two columns, as East Asian scripts and the
-// emoji do.
-bool isDoubleWidth(std::uint32_t code);
 
 // The same, the text alone.
 std::string shown(std::string_view bytes, Charset charset = Charset::kAscii);

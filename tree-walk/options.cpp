@@ -130,13 +130,14 @@ Status writeText(const std::string& text) {
   return kDone;
 }
 
-// A usage error, said, and the pointer to the help.
-// getopt_long has said what was wrong; this points to the help.
+// The pointer to the help, after a usage error that has been said
+// (getopt_long says its own).
 Status usageErrorSaid() {
   sayLines(std::string("Try '") + kProgram + " --help'.\n");
   return kUsage;
 }
 
+// A usage error, said, and the pointer to the help.
 Status usageError(std::string_view text) {
   say(text);
   return usageErrorSaid();
@@ -178,7 +179,7 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
     const std::string name = list.substr(start, comma - start);
     const std::optional<TraceName> trace = traceNamed(name);
     if (!trace.has_value()) {
-      return usageError("no trace " + quotedWord(name) + ": they are " + traceNames());
+      return usageError(unknownTrace(name));
     }
     if (trace->build) {
       settings.traceBuild = true;

@@ -152,12 +152,7 @@ val trace(const std::string& text, const std::string& from, const std::string& w
   val result = answered(text, from, [&](val& result, Notation notation) {
     const std::optional<TraceName> traced = traceNamed(what);
     if (!traced.has_value()) {
-      result.set("error",
-                 messageLine(kProgram,
-                             nullptr,
-                             {},
-                             Severity::kError,
-                             "no trace " + quotedWord(what) + ": they are " + traceNames()));
+      result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, unknownTrace(what)));
     } else if (traced->build) {
       std::istringstream in(text);
       const Tree tree(buildTreeTraced(in, notation, out, kWidth));
@@ -176,7 +171,6 @@ val check(const std::string& text,
           const std::string& view,
           const std::string& answer) {
   return answered(text, from, [&](val& result, Notation notation) {
-    const Tree tree = treeOf(text, notation);
     const std::optional<Answering> answering = gradedViewNamed(view);
     if (!answering.has_value()) {
       result.set("error",
@@ -187,6 +181,7 @@ val check(const std::string& text,
                              "no view " + quotedWord(view) + " to grade"));
       return;
     }
+    const Tree tree = treeOf(text, notation);
     try {
       const Grade g = grade(tree.get(), *answering, answer);
       result.set("right", g.right);
