@@ -17,6 +17,7 @@
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -32,6 +33,12 @@ constexpr std::size_t kQuoted = 20;
 
 std::string quoted(char c) { return quotedByte(c); }
 
+// The token at fault, quoted whole.
+std::string quotedAt(const ExpressionError& e, Charset charset) {
+  const std::string token = e.token();
+  return token.size() > 1 ? quotedToken(token, charset) : quoted(e.byte());
+}
+
 std::string countOf(std::uint64_t n, const char* one, const char* many) {
   return n == 1 ? std::string("an ") + one : std::to_string(n) + " " + many;
 }
@@ -39,6 +46,9 @@ std::string countOf(std::uint64_t n, const char* one, const char* many) {
 std::string messageOf(const ExpressionError& e, Charset charset) {
   switch (e.kind()) {
     case Kind::kTooFewOperands:
+      if (e.byte() == '~') {
+        return "'~' needs an operand and has none";
+      }
       return quoted(e.byte()) + " needs two operands and has " + (e.count() == 0 ? "none" : "one");
     case Kind::kOperandsLeftOver: {
       std::string message = std::to_string(e.count()) + " trees remain, so " +
@@ -56,13 +66,13 @@ std::string messageOf(const ExpressionError& e, Charset charset) {
       return std::string("an operand is missing ") +
              (e.byte() == '\0' ? std::string("at the end") : "before " + quoted(e.byte()));
     case Kind::kOperatorMissing:
-      return "an operator is missing before " + quoted(e.byte());
+      return "an operator is missing before " + quotedAt(e, charset);
     case Kind::kUnclosedParenthesis:
       return "'(' is never closed";
     case Kind::kUnopenedParenthesis:
       return "')' closes no '('";
     case Kind::kTrailingInput:
-      return quoted(e.byte()) + " comes after a complete expression";
+      return quotedAt(e, charset) + " comes after a complete expression";
     case Kind::kNothingToBuild:
       break;
   }
@@ -178,7 +188,10 @@ std::string abridged(std::string_view bytes, Charset charset) {
 
 // Where the whole expression reads in another notation: what it is, so
 // read, in the notation asked for.
-std::optional<Note> otherReading(std::string_view whole, Notation from, Charset charset) {
+std::optional<Note> otherReading(std::string_view whole,
+                                 Notation from,
+                                 Charset charset,
+                                 Operators operators) {
   const std::string text(whole);
   for (const Notation other : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
     if (other == from) {
@@ -187,7 +200,7 @@ std::optional<Note> otherReading(std::string_view whole, Notation from, Charset 
     std::istringstream in(text);
     Tree tree;
     try {
-      tree.reset(buildTree(in, other));
+      tree.reset(readExpression(in, other, operators));
     } catch (const ExpressionError&) {
       continue;
     }
@@ -205,7 +218,93 @@ std::optional<Note> otherReading(std::string_view whole, Notation from, Charset 
   return std::nullopt;
 }
 
-std::vector<Note> notesOn(const ErrorSource& source, Notation from, Charset charset) {
+// What reading each word as one operand found, in words of its own.
+std::string wordsFound(const ExpressionError::Words& w, Charset charset) {
+  const std::string at =
+      " (" + std::to_string(w.place.line) + ":" + std::to_string(w.place.column) + ")";
+  const std::string token = w.token.size() > 1 ? quotedToken(w.token, charset)
+                                               : quotedByte(w.token.empty() ? '\0' : w.token[0]);
+  std::string found;
+  switch (w.kind) {
+    case Kind::kTooFewOperands:
+      found = token + at + (w.token == "~" ? " lacks its operand" : " lacks an operand");
+      break;
+    case Kind::kOperandsLeftOver:
+      found = std::to_string(w.count) + " trees remain";
+      break;
+    case Kind::kTrailingInput:
+      found = token + at + " comes after a complete expression";
+      break;
+    default:
+      found = "no tree either";
+      break;
+  }
+  return "read with each word as one operand, " + found;
+}
+
+// The textbook's usual mistakes that the known bytes show.
+void textbookNotes(const ExpressionError& e,
+                   std::string_view known,
+                   Notation from,
+                   Charset charset,
+                   std::vector<Note>& notes) {
+  const auto note = [&notes](std::string text) {
+    notes.push_back({std::move(text), std::nullopt});
+  };
+  // Where the tokens are run together, words were not meant: only where a
+  // blank parts two of them does the other reading tell anything.
+  const std::size_t blank = known.find_first_of(" \t");
+  const bool spaced = blank != std::string_view::npos && blank > 0 &&
+                      known.find_first_not_of(" \t\n\r", blank) != std::string_view::npos &&
+                      known.find_first_not_of(" \t\n\r") < blank;
+  if (const ExpressionError::Words* w = e.words(); w != nullptr && spaced) {
+    note(wordsFound(*w, charset));
+  }
+  // The byte at fault and the one before it, in the known bytes, where
+  // the fault is on the first line that they hold.
+  const std::size_t at = e.line() == 1 && e.column() >= 1 ? e.column() - 1 : std::string_view::npos;
+  std::size_t before = std::string_view::npos;
+  if (at != std::string_view::npos && at <= known.size()) {
+    for (std::size_t i = at; i-- > 0;) {
+      if (known[i] != ' ' && known[i] != '\t') {
+        before = i;
+        break;
+      }
+    }
+  }
+  const char faulty = at < known.size() ? known[at] : '\0';
+  const char previous = before != std::string_view::npos ? known[before] : '\0';
+  if (from == Notation::kInfix && e.kind() == Kind::kOperatorMissing && faulty == '(' &&
+      ((previous >= '0' && previous <= '9') || previous == '.' || previous == ')')) {
+    note("a product is written with its '*', as in 2*(3+4), not 2(3+4)");
+  }
+  if (from == Notation::kInfix && e.kind() == Kind::kOperandMissing && faulty == '*' &&
+      previous == '*') {
+    note("'**' is no operator here: a power is written with '^', as in 2^3");
+  }
+  if (known.find("\xc3\xb7") != std::string_view::npos) {
+    note(quotedToken("\xc3\xb7", charset) + " is no operator here: division is written with '/'");
+  }
+  if (known.find("\xc3\x97") != std::string_view::npos) {
+    note(quotedToken("\xc3\x97", charset) +
+         " is no operator here: multiplication is written with '*'");
+  }
+  if (known.find_first_of("[]{}") != std::string_view::npos) {
+    note("only '(' and ')' group: square and curly brackets are operands here");
+  }
+  if (from != Notation::kInfix && e.kind() == Kind::kTooFewOperands && e.byte() == '-' &&
+      e.count() == 1) {
+    note(std::string("in ") + nameOf(from) +
+         ", '-' takes two operands; the unary minus is '~', as in " +
+         (from == Notation::kPostfix ? "a~" : "~a"));
+  }
+}
+
+std::vector<Note> notesOn(const ExpressionError& e,
+                          const ErrorSource& source,
+                          Notation from,
+                          Charset charset,
+                          Operators operators) {
   // The bytes known: the expression's first ones, and those of the faulty
   // line where the first ones are not all of it.
   std::string known(source.head);
@@ -216,6 +315,16 @@ std::vector<Note> notesOn(const ErrorSource& source, Notation from, Charset char
   const auto note = [&notes](std::string text) {
     notes.push_back({std::move(text), std::nullopt});
   };
+  if (operators == Operators::kTextbook) {
+    textbookNotes(e, known, from, charset, notes);
+    if (source.whole) {
+      std::optional<Note> reading = otherReading(source.head, from, charset, operators);
+      if (reading.has_value()) {
+        notes.push_back(std::move(*reading));
+      }
+    }
+    return notes;
+  }
   const std::size_t other = known.find_first_of("-/^%");
   if (other != std::string::npos) {
     note(quoted(known[other]) + " is an operand here: only + and * are operators");
@@ -248,7 +357,7 @@ std::vector<Note> notesOn(const ErrorSource& source, Notation from, Charset char
          " bytes, each an operand of its own: only the ASCII + and * are operators");
   }
   if (source.whole) {
-    std::optional<Note> reading = otherReading(source.head, from, charset);
+    std::optional<Note> reading = otherReading(source.head, from, charset, operators);
     if (reading.has_value()) {
       notes.push_back(std::move(*reading));
     }
@@ -281,7 +390,8 @@ Diagnosis diagnose(const ExpressionError& e,
                    const ErrorSource& source,
                    Notation from,
                    std::size_t width,
-                   Charset charset) {
+                   Charset charset,
+                   Operators operators) {
   Diagnosis d;
   if (e.kind() != Kind::kNothingToBuild) {
     d.line = e.line() + source.linesBefore;
@@ -289,7 +399,7 @@ Diagnosis diagnose(const ExpressionError& e,
   }
   d.message = messageOf(e, charset);
   d.excerpt = excerptOf(e, source, width, charset);
-  d.notes = notesOn(source, from, charset);
+  d.notes = notesOn(e, source, from, charset, operators);
   return d;
 }
 

@@ -111,6 +111,22 @@ std::string unknownNotation(std::string_view name, FrontEnd front) {
          (front == FrontEnd::kPage ? "Read as" : "--from") + ": it is " + notationNames();
 }
 
+std::optional<Operators> operatorsNamed(std::string_view name) {
+  if (name == "+*") {
+    return Operators::kProgram;
+  }
+  if (name == "all") {
+    return Operators::kTextbook;
+  }
+  return std::nullopt;
+}
+
+std::string unknownOperators(std::string_view name, FrontEnd front) {
+  return "no operators " + quotedWord(name) + " for " +
+         (front == FrontEnd::kPage ? "Operators" : "--operators") +
+         ": they are all (+ - * / % ^) or +* (the program's)";
+}
+
 std::optional<TraceName> traceNamed(std::string_view name) {
   if (name == "build") {
     return TraceName{true, Walk::kPostorder};

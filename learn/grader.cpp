@@ -5,31 +5,53 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lib/infix_form.h"
+#include "lib/operators.h"
+#include "lib/tokens.h"
+#include "lib/walks.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
-#include "tree-traversal/tree-traversal.h"
-#include "tree-traversal/views.h"
+#include "tree-traversal/tokens.h"
 
 namespace tree_traversal {
 
 namespace {
 
-// The nodes of a view, each its byte: a listing without its frames and
-// its newline.
-std::string nodesOf(const node* t, View view) {
-  std::ostringstream out;
-  view(t, out);
-  std::string nodes;
-  const std::string listing = out.str();
-  for (std::size_t i = 1; i < listing.size(); i += 3) {
-    nodes += listing[i];
+using Tokens = std::vector<std::string_view>;
+
+// The tokens of a walk, each node's; where `arity` is asked for, a unary
+// minus as '~', so that it is told from the binary one.
+Tokens tokensOf(const node* t, Answering view, bool arity) {
+  Tokens tokens;
+  const auto visit = [&tokens, arity](const node* x) {
+    tokens.push_back(arity && isNegation(x) ? std::string_view("~") : tokenAt(x));
+  };
+  switch (view) {
+    case Answering::kPreorder:
+    case Answering::kInfix:
+      preorderWalk(t, visit, Unwatched{});
+      break;
+    case Answering::kInorder:
+      inorderWalk(t, visit, Unwatched{});
+      break;
+    case Answering::kLevelorder:
+      levelorderWalk(t, visit, Unwatched{});
+      break;
+    case Answering::kPostorder:
+      postorderWalk(t, visit, Unwatched{});
+      break;
   }
-  return nodes;
+  return tokens;
 }
 
-// Where two sequences of nodes first part, as a grade.
-Grade compared(const std::string& due, const std::string& given, const char* order) {
+std::string quotedOf(std::string_view token) {
+  return token.size() == 1 ? quotedByte(token[0]) : quotedToken(token);
+}
+
+// Where two sequences of tokens first part, as a grade.
+Grade compared(const Tokens& due, const Tokens& given, const char* order) {
   std::size_t i = 0;
   while (i < due.size() && i < given.size() && due[i] == given[i]) {
     ++i;
@@ -38,32 +60,44 @@ Grade compared(const std::string& due, const std::string& given, const char* ord
     return {true, "right"};
   }
   std::string says = "wrong: node " + std::to_string(i + 1) + order + ": expected ";
-  says += i < due.size() ? quotedByte(due[i]) : std::string("the end");
+  says += i < due.size() ? quotedOf(due[i]) : std::string("the end");
   says += ", the answer ";
-  says += i < given.size() ? "has " + quotedByte(given[i]) : std::string("ends");
+  says += i < given.size() ? "has " + quotedOf(given[i]) : std::string("ends");
   return {false, says};
+}
+
+// The tokens of a listing answered: each blank-separated word, where the
+// key has tokens of several bytes; else each byte but a blank, so that
+// "a b +" and "ab+" are one answer.
+Tokens answered(std::string_view answer, bool words) {
+  Tokens tokens;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (std::size_t i = 0; i < answer.size();) {
+    if (blank(answer[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    if (words) {
+      while (end < answer.size() && !blank(answer[end])) {
+        ++end;
+      }
+    }
+    tokens.push_back(answer.substr(i, end - i));
+    i = end;
+  }
+  return tokens;
 }
 
 }  // namespace
 
-Grade grade(const node* t, Answering view, std::string_view answer) {
+Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
   if (view == Answering::kInfix) {
     std::istringstream in{std::string(answer)};
-    const Tree given(buildTreeFromInfix(in));
-    return compared(
-        nodesOf(t, traversePreorder), nodesOf(given.get(), traversePreorder), " in preorder");
+    const Tree given(readExpression(in, Notation::kInfix, operators));
+    return compared(tokensOf(t, view, true), tokensOf(given.get(), view, true), " in preorder");
   }
-  const View listing = view == Answering::kPreorder     ? View{traversePreorder}
-                       : view == Answering::kInorder    ? View{traverseInorder}
-                       : view == Answering::kLevelorder ? View{traverseLevelorder}
-                                                        : View{traversePostorder};
-  std::string given;
-  for (const char c : answer) {
-    if (c != ' ') {
-      given += c;
-    }
-  }
-  return compared(nodesOf(t, listing), given, "");
+  return compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
 }
 
 }  // namespace tree_traversal

@@ -5,6 +5,7 @@
 #include <istream>
 
 #include "lib/infix_reader.h"
+#include "lib/postfix_words.h"
 #include "lib/prefix_reader.h"
 #include "lib/watch.h"
 
@@ -12,13 +13,34 @@ namespace tree_traversal {
 
 node* buildTreeFromInfix(std::istream& in) {
   makeSentinel();
-  InfixReader<Unwatched> reader(in, Unwatched{});
+  InfixReader<Unwatched> reader(in, Operators::kProgram, Unwatched{});
   return reader.read();
 }
 
 node* buildTreeFromPrefix(std::istream& in) {
   makeSentinel();
-  PrefixReader<Unwatched> reader(in, Unwatched{});
+  PrefixReader<Unwatched> reader(in, Operators::kProgram, Unwatched{});
+  return reader.read();
+}
+
+node* readExpression(std::istream& in, Notation from, Operators operators) {
+  if (operators == Operators::kProgram) {
+    return buildTree(in, from);
+  }
+  makeSentinel();
+  switch (from) {
+    case Notation::kInfix: {
+      InfixReader<Unwatched> reader(in, operators, Unwatched{});
+      return reader.read();
+    }
+    case Notation::kPrefix: {
+      PrefixReader<Unwatched> reader(in, operators, Unwatched{});
+      return reader.read();
+    }
+    case Notation::kPostfix:
+      break;
+  }
+  PostfixWords<Unwatched> reader(in, Unwatched{});
   return reader.read();
 }
 

@@ -16,7 +16,9 @@
 #include "lib/operators.h"
 #include "lib/output.h"
 #include "lib/postfix.h"
+#include "lib/postfix_words.h"
 #include "lib/prefix_reader.h"
+#include "lib/tokens.h"
 #include "lib/walks.h"
 #include "lib/watch.h"
 #include "tree-traversal/quoting.h"
@@ -38,20 +40,33 @@ struct Summary {
   std::string tail;  // its last kTail bytes, where it is long
   std::uint64_t length = 0;
   int precedence = kOperandPrecedence;  // as writeInfix has it
+  bool negation = false;                // a unary minus at the top
 
   bool isShort() const { return length <= kHead + kTail; }
   std::string text() const { return isShort() ? head : head + "..." + tail; }
 };
 
-Summary leafOf(char c) { return {std::string(1, c), "", 1, kOperandPrecedence}; }
+Summary leafOf(std::string_view token) {
+  Summary s;
+  s.length = token.size();
+  if (s.isShort()) {
+    s.head = token;
+  } else {
+    s.head = token.substr(0, kHead);
+    s.tail = token.substr(token.size() - kTail);
+  }
+  return s;
+}
 
 // The operator over its operands, with the parentheses that writeInfix
-// writes.
-Summary joined(const Summary& l, char op, const Summary& r) {
+// writes; the unary minus over its operand where `l` is null.
+Summary joined(const Summary* l, char op, const Summary& r) {
   Summary s;
-  s.precedence = precedenceOf(op);
-  const bool leftParens = needsParentheses(op, l.precedence, true);
-  const bool rightParens = needsParentheses(op, r.precedence, false);
+  const Operator& o = l == nullptr ? kNegation : *binaryOf(op);
+  s.precedence = o.precedence;
+  s.negation = l == nullptr;
+  const bool leftParens = l != nullptr && needsParentheses(o, l->precedence, true, false);
+  const bool rightParens = needsParentheses(o, r.precedence, false, r.negation);
   // The form's pieces in order: a byte, or an operand's summary.
   struct Piece {
     const Summary* operand;
@@ -65,7 +80,9 @@ Summary joined(const Summary& l, char op, const Summary& r) {
   if (leftParens) {
     add(nullptr, '(');
   }
-  add(&l, '\0');
+  if (l != nullptr) {
+    add(l, '\0');
+  }
   if (leftParens) {
     add(nullptr, ')');
   }
@@ -77,7 +94,8 @@ Summary joined(const Summary& l, char op, const Summary& r) {
   if (rightParens) {
     add(nullptr, ')');
   }
-  s.length = l.length + r.length + 1 + (leftParens ? 2U : 0U) + (rightParens ? 2U : 0U);
+  s.length = (l != nullptr ? l->length : 0) + r.length + 1 + (leftParens ? 2U : 0U) +
+             (rightParens ? 2U : 0U);
   // A short operand is whole in its head; a long one's head begins it and
   // its tail ends it, each as long as the form's own.
   std::string whole;
@@ -220,15 +238,21 @@ class Lines {
   std::size_t second_;
 };
 
-std::string quoted(char c) { return quotedByte(c); }
+std::string quoted(std::string_view token) {
+  return token.size() == 1 ? quotedByte(token[0]) : quotedToken(token);
+}
 
 // A reader's trace: it mirrors the reader's stacks from what the reader
 // tells of them, and writes a line for each byte once the reader is done
 // with it.
 class BuildTrace {
  public:
-  BuildTrace(std::ostream& out, std::size_t width, Notation from, const std::string& preface)
-      : lines_(out, width, 9, 34), from_(from), preface_(preface) {}
+  BuildTrace(std::ostream& out,
+             std::size_t width,
+             Notation from,
+             Operators operators,
+             const std::string& preface)
+      : lines_(out, width, 9, 34), from_(from), operators_set_(operators), preface_(preface) {}
 
   // The reader has stopped at the byte of the open line, where the error
   // that it throws is.
@@ -242,7 +266,7 @@ class BuildTrace {
     lines_.flush();
   }
 
-  void byte(Place at, char c) {
+  void token(Place at, std::string_view text) {
     if (open_) {
       writeLine();
     }
@@ -252,10 +276,11 @@ class BuildTrace {
       const char* const stacks = from_ == Notation::kInfix    ? "operands | operators"
                                  : from_ == Notation::kPrefix ? "waiting, bottom to top"
                                                               : "stack, bottom to top";
-      lines_.write("byte", "what the reader did", stacks);
+      lines_.write(
+          operators_set_ == Operators::kProgram ? "byte" : "token", "what the reader did", stacks);
     }
     open_ = true;
-    step_ = std::to_string(at.line) + ":" + std::to_string(at.column) + " " + quoted(c);
+    step_ = std::to_string(at.line) + ":" + std::to_string(at.column) + " " + quoted(text);
     made_ = 0;
     did_.clear();
   }
@@ -273,29 +298,38 @@ class BuildTrace {
     did_.clear();
   }
 
-  void pushedOperand(char c) {
-    operands_.push_back(leafOf(c));
-    did_ = "pushed the operand";
+  void pushedOperand(std::string_view text) {
+    operands_.push_back(leafOf(text));
+    say("pushed the operand");
   }
 
   void madeOperator(char op) {
     const Summary r = operands_.back();
     operands_.pop_back();
-    Summary l = operands_.back();
+    const Summary l = operands_.back();
     operands_.pop_back();
-    operands_.push_back(joined(l, op, r));
-    if (from_ == Notation::kInfix) {
-      operators_.pop_back();
-      ++made_;
-    } else {
-      did_ = "popped 2, pushed the operator";
-    }
+    operands_.push_back(joined(&l, op, r));
+    made("popped 2, pushed the operator");
+  }
+
+  void madeNegation() {
+    const Summary r = operands_.back();
+    operands_.pop_back();
+    operands_.push_back(joined(nullptr, kNegation.token, r));
+    made("popped 1, pushed the minus");
   }
 
   void heldOperator(char op) {
     operators_.push_back(op);
-    did_ = op == '(' ? "held the parenthesis" : "held the operator";
+    did_ = op == '('              ? "held the parenthesis"
+           : op == kNegationToken ? "held the minus"
+                                  : "held the operator";
   }
+
+  // The reader builds its trees again, the other way: the mirror is made
+  // again from what it tells, and the line says so.
+  void rereadAsBytes() { reread("read again, a byte an operand"); }
+  void rereadAsWords() { reread("read again, a word an operand"); }
 
   void closedParenthesis() {
     operators_.pop_back();
@@ -304,26 +338,27 @@ class BuildTrace {
 
   void waits(char op) {
     waiting_.push_back({op, false, Summary{}});
-    did_ = "waits for its operands";
+    say(op == kNegationToken ? "waits for its operand" : "waits for its operands");
   }
 
-  void leaf(char c) {
-    current_ = leafOf(c);
+  void leaf(std::string_view text) {
+    current_ = leafOf(text);
     completed_ = 0;
   }
 
   void filledLeft() {
     waiting_.back().hasLeft = true;
     waiting_.back().left = current_;
-    did_ = completedText() + "filled a left operand";
+    say(completedText() + "filled a left operand");
   }
 
   void filledRight() {
     const Waiting w = waiting_.back();
     waiting_.pop_back();
-    current_ = joined(w.left, w.op, current_);
+    current_ = w.op == kNegationToken ? joined(nullptr, kNegation.token, current_)
+                                      : joined(&w.left, w.op, current_);
     ++completed_;
-    did_ = waiting_.empty() ? completedText() + "the tree is whole" : "";
+    say(waiting_.empty() ? completedText() + "the tree is whole" : "");
   }
 
   void poppedResult() {
@@ -342,6 +377,34 @@ class BuildTrace {
     bool hasLeft;
     Summary left;
   };
+
+  void say(const std::string& did) {
+    if (!rebuilding_) {
+      did_ = did;
+    }
+  }
+
+  void made(const char* did) {
+    if (from_ == Notation::kInfix) {
+      operators_.pop_back();
+      ++made_;
+    } else {
+      say(did);
+    }
+  }
+
+  void reread(const char* did) {
+    if (!rebuilding_) {
+      rebuilding_ = true;
+      operands_.clear();
+      waiting_.clear();
+      return;
+    }
+    // A line of its own, with the stacks built again; the token's own
+    // line follows.
+    rebuilding_ = false;
+    lines_.write(step_, did, stacks());
+  }
 
   std::string completedText() const {
     return completed_ == 0 ? "" : "completed " + std::to_string(completed_) + ", ";
@@ -369,7 +432,7 @@ class BuildTrace {
             if (!w.hasLeft) {
               return bareOperator(w.op);
             }
-            const bool parens = needsParentheses(w.op, w.left.precedence, true);
+            const bool parens = needsParentheses(*binaryOf(w.op), w.left.precedence, true, false);
             return shown(parens ? "(" + w.left.text() + ")" : w.left.text()) + std::string(1, w.op);
           },
           room,
@@ -397,8 +460,10 @@ class BuildTrace {
 
   Lines lines_;
   Notation from_;
+  Operators operators_set_;
   const std::string& preface_;
   bool started_ = false;
+  bool rebuilding_ = false;
   bool open_ = false;
   std::string step_;
   std::string did_;
@@ -458,7 +523,7 @@ class WalkTrace {
   void flush() { lines_.flush(); }
 
  private:
-  static std::string entryOf(const node* t) { return t == s_z ? "z" : quoted(t->info); }
+  static std::string entryOf(const node* t) { return t == s_z ? "z" : quoted(tokenAt(t)); }
 
   void log(char kind, const node* t) { events_.emplace_back(kind, t); }
 
@@ -470,21 +535,24 @@ class WalkTrace {
 
 // Reads as buildTree(in, from) does, the reader's every step watched by
 // `trace`.
-node* readWatched(std::istream& in, Notation from, BuildTrace& trace) {
+node* readWatched(std::istream& in, Notation from, Operators operators, BuildTrace& trace) {
   const Watching<BuildTrace> watching{trace};
+  makeSentinel();
   switch (from) {
     case Notation::kInfix: {
-      makeSentinel();
-      InfixReader<Watching<BuildTrace>> reader(in, watching);
+      InfixReader<Watching<BuildTrace>> reader(in, operators, watching);
       return reader.read();
     }
     case Notation::kPrefix: {
-      makeSentinel();
-      PrefixReader<Watching<BuildTrace>> reader(in, watching);
+      PrefixReader<Watching<BuildTrace>> reader(in, operators, watching);
       return reader.read();
     }
     case Notation::kPostfix:
       break;
+  }
+  if (operators == Operators::kTextbook) {
+    PostfixWords<Watching<BuildTrace>> reader(in, watching);
+    return reader.read();
   }
   return buildPostfix(in, watching);
 }
@@ -496,10 +564,19 @@ node* buildTreeTraced(std::istream& in,
                       std::ostream& out,
                       std::size_t width,
                       const std::string& preface) {
-  BuildTrace trace(out, width, from, preface);
+  return buildTreeTraced(in, from, Operators::kProgram, out, width, preface);
+}
+
+node* buildTreeTraced(std::istream& in,
+                      Notation from,
+                      Operators operators,
+                      std::ostream& out,
+                      std::size_t width,
+                      const std::string& preface) {
+  BuildTrace trace(out, width, from, operators, preface);
   node* root = nullptr;
   try {
-    root = readWatched(in, from, trace);
+    root = readWatched(in, from, operators, trace);
   } catch (const ExpressionError&) {
     // The lines up to the faulty byte go out before the error is told.
     trace.fault();

@@ -10,11 +10,14 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/infix_form.h"
 #include "lib/output.h"
+#include "lib/tokens.h"
 #include "lib/walks.h"
+#include "tree-traversal/tokens.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
 
@@ -25,18 +28,42 @@ namespace {
 // A byte as the picture and the outline draw it: one printable character.
 char shown(char c) { return c >= 0x20 && c <= 0x7e ? c : '?'; }
 
+// A token as they draw it, a column a byte.
+std::string shownToken(const node* t) {
+  std::string text(tokenAt(t));
+  for (char& c : text) {
+    c = shown(c);
+  }
+  return text;
+}
+
 }  // namespace
 
 namespace {
 
-// A notation: every node's byte as it is, in the walk's order, then the
-// line end.
+// A notation: every node's token in the walk's order, the unary minus as
+// its own token, then the line end; the tokens are run together where each
+// is one byte, as buildTree reads them, and else separated by blanks.
 template <class Walk>
 void writeNotation(const node* t, std::ostream& out, Walk walk) {
   Output o(out);
   tree_traversal::Unwatched nobody;
+  const bool spaced = hasLongTokens(t);
+  bool first = true;
   walk(
-      t, [&o](const node* x) { o.put(x->info); }, nobody);
+      t,
+      [&o, spaced, &first](const node* x) {
+        if (spaced && !first) {
+          o.put(' ');
+        }
+        first = false;
+        if (isNegation(x) && x->info == kNegation.token) {
+          o.put(kNegationToken);
+        } else {
+          o.put(tokenAt(x));
+        }
+      },
+      nobody);
   o.endLine();
 }
 
@@ -62,11 +89,11 @@ void writeInfix(const node* t, std::ostream& out) {
 
 namespace {
 
-// A node of the picture: its character, its children by index (kNone where
-// there is none), its line and its column.
+// A node of the picture: its token as drawn, its children by index (kNone
+// where there is none), its line and its first column.
 struct Cell {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  char info;
+  std::string token;
   std::size_t l;
   std::size_t r;
   std::size_t depth;
@@ -107,9 +134,9 @@ std::vector<Cell> cellsOf(const node* root, std::size_t levels) {
   std::vector<Cell> cells;
   std::size_t next = 1;  // the index of the next cell queued
   eachCell(root, levels, [&cells, &next](const Queued& q) {
-    Cell c{kCutOff, Cell::kNone, Cell::kNone, q.depth, 0};
+    Cell c{std::string(1, kCutOff), Cell::kNone, Cell::kNone, q.depth, 0};
     if (q.t != nullptr) {
-      c.info = shown(q.t->info);
+      c.token = shownToken(q.t);
       c.l = q.t->l != s_z ? next++ : Cell::kNone;
       c.r = q.t->r != s_z ? next++ : Cell::kNone;
     }
@@ -118,7 +145,8 @@ std::vector<Cell> cellsOf(const node* root, std::size_t levels) {
   return cells;
 }
 
-// Gives each cell its column, two for each node before it in in-order.
+// Gives each cell its first column: one blank after the one before it in
+// in-order.
 void placeInOrder(std::vector<Cell>& cells) {
   Stack<std::size_t> work(50);
   std::size_t i = 0;
@@ -132,15 +160,25 @@ void placeInOrder(std::vector<Cell>& cells) {
     }
     i = work.pop();
     cells[i].column = column;
-    column += 2;
+    column += cells[i].token.size() + 1;
     i = cells[i].r;
   }
 }
 
-// Appends c at the given column of the line, blank-filled from its end.
-void putAt(std::string& line, std::size_t column, char c) {
+// Appends text at the given column of the line, blank-filled from its end.
+void putAt(std::string& line, std::size_t column, std::string_view text) {
   line.append(column - line.size(), ' ');
-  line += c;
+  line += text;
+}
+
+// Where the edge to a child meets the child's token, `width` wide from
+// `column`: a left child's '/' just past its middle, a right child's '\'
+// just before it, so that one byte's is just beside it.
+std::uint64_t leftEdge(std::uint64_t column, std::uint64_t width) {
+  return column + (width + 1) / 2;
+}
+std::uint64_t rightEdge(std::uint64_t column, std::uint64_t width) {
+  return column + (width - 1) / 2 - 1;
 }
 
 }  // namespace
@@ -151,9 +189,11 @@ std::uint64_t pictureWidth(const node* t, std::size_t levels) {
   if (isEmpty(t)) {
     return 0;
   }
-  std::uint64_t cells = 0;
-  eachCell(t, levels, [&cells](const Queued& /*q*/) { ++cells; });
-  return 2 * cells - 1;
+  std::uint64_t columns = 0;
+  eachCell(t, levels, [&columns](const Queued& q) {
+    columns += (q.t != nullptr ? tokenAt(q.t).size() : 1) + 1;
+  });
+  return columns - 1;
 }
 
 namespace {
@@ -168,9 +208,9 @@ struct InOrderCell {
 
 }  // namespace
 
-// In order, each cell's column is twice the cells before it. A level's node
-// line ends with its last cell, or with the '_' run towards that cell's
-// right child; its line of slashes ends with the last cell that has
+// In order, each cell's column is one past the cell before it. A level's
+// node line ends with its last cell, or with the '_' run towards that
+// cell's right child; its line of slashes ends with the last cell that has
 // children, at the '\' above its right child or the '/' above its left.
 std::uint64_t pictureSize(const node* t, std::size_t levels) {
   if (isEmpty(t)) {
@@ -200,18 +240,20 @@ std::uint64_t pictureSize(const node* t, std::size_t levels) {
         nodeLine.resize(c.depth + 1, 0);
         slashLine.resize(c.depth + 1, 0);
       }
-      nodeLine[c.depth] = column + 1;
+      const std::uint64_t width = c.t != nullptr ? tokenAt(c.t).size() : 1;
+      nodeLine[c.depth] = column + width;
       if (c.side != 0) {
         // The line above: its '_' run and its slash, towards this cell.
         const std::size_t above = c.depth - 1;
         if (c.side > 0) {
-          nodeLine[above] = std::max(nodeLine[above], column - 1);
-          slashLine[above] = std::max(slashLine[above], column);
+          const std::uint64_t edge = rightEdge(column, width);
+          nodeLine[above] = std::max(nodeLine[above], edge);
+          slashLine[above] = std::max(slashLine[above], edge + 1);
         } else {
-          slashLine[above] = std::max(slashLine[above], column + 2);
+          slashLine[above] = std::max(slashLine[above], leftEdge(column, width) + 1);
         }
       }
-      column += 2;
+      column += width + 1;
       if (c.t != nullptr && c.t->r != s_z) {
         at = childOf(c, c.t->r, 1);
         break;
@@ -248,13 +290,15 @@ void drawTree(const node* t, std::ostream& out, std::size_t levels) {
     for (std::size_t i = first; i < last; ++i) {
       const Cell& c = cells[i];
       if (c.l != Cell::kNone) {
-        line.append(cells[c.l].column + 2 - line.size(), ' ');
+        const Cell& l = cells[c.l];
+        line.append(leftEdge(l.column, l.token.size()) + 1 - line.size(), ' ');
         line.append(c.column - line.size(), '_');
         joined = true;
       }
-      putAt(line, c.column, c.info);
+      putAt(line, c.column, c.token);
       if (c.r != Cell::kNone) {
-        line.append(cells[c.r].column - 1 - line.size(), '_');
+        const Cell& r = cells[c.r];
+        line.append(rightEdge(r.column, r.token.size()) - line.size(), '_');
         joined = true;
       }
     }
@@ -265,10 +309,12 @@ void drawTree(const node* t, std::ostream& out, std::size_t levels) {
       for (std::size_t i = first; i < last; ++i) {
         const Cell& c = cells[i];
         if (c.l != Cell::kNone) {
-          putAt(line, cells[c.l].column + 1, '/');
+          const Cell& l = cells[c.l];
+          putAt(line, leftEdge(l.column, l.token.size()), "/");
         }
         if (c.r != Cell::kNone) {
-          putAt(line, cells[c.r].column - 1, '\\');
+          const Cell& r = cells[c.r];
+          putAt(line, rightEdge(r.column, r.token.size()), "\\");
         }
       }
       o.put(line);
@@ -339,7 +385,7 @@ std::uint64_t outlineSize(const node* t, std::size_t levels) {
       bytes += 4;  // "...\n"
       continue;
     }
-    bytes += 2;
+    bytes += tokenAt(step.t).size() + 1;
     const std::uint64_t notLast = step.notLast + (step.depth > 0 && !step.last ? 1 : 0);
     const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
     if (hasChildren && levels != 0 && step.depth + 1 == levels) {
@@ -384,7 +430,7 @@ void writeOutline(const node* t, std::ostream& out, std::size_t levels) {
       o.put("...\n");  // the subtrees cut off
       continue;
     }
-    o.put(shown(step.t->info));
+    o.put(shownToken(step.t));
     o.put('\n');
     const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
     if (hasChildren && levels != 0 && step.depth + 1 == levels) {
@@ -409,18 +455,22 @@ constexpr unsigned kDeleteSymbol = 0x2421;
 // A label as a DOT string: printable ASCII as it is, but for the quote and
 // the backslash, which are escaped; every other byte as a character entity,
 // and so the ampersand that starts one.
-std::string dotLabel(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (c == '"' || c == '\\') {
-    return std::string("\\") + c;
+std::string dotLabel(std::string_view token) {
+  std::string label;
+  for (const char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      label += '\\';
+      label += c;
+    } else if (byte == 0x7f) {
+      label += "&#" + std::to_string(kDeleteSymbol) + ";";
+    } else if (byte < 0x20 || byte > 0x7e || c == '&') {
+      label += "&#" + std::to_string(byte) + ";";
+    } else {
+      label += c;
+    }
   }
-  if (byte == 0x7f) {
-    return "&#" + std::to_string(kDeleteSymbol) + ";";
-  }
-  if (byte < 0x20 || byte > 0x7e || c == '&') {
-    return "&#" + std::to_string(byte) + ";";
-  }
-  return std::string(1, c);
+  return label;
 }
 
 struct DotStep {
@@ -446,7 +496,7 @@ void writeDot(const node* t, std::ostream& out, std::size_t levels) {
   while (work.empty() == 0) {
     const DotStep step = work.pop();
     const std::string name = "  n" + std::to_string(step.id);
-    o.put(name + " [label=\"" + dotLabel(step.t->info) + "\"];\n");
+    o.put(name + " [label=\"" + dotLabel(tokenAt(step.t)) + "\"];\n");
     const bool hasChildren = step.t->l != s_z || step.t->r != s_z;
     if (hasChildren && levels != 0 && step.depth + 1 == levels) {
       // One plain node for the subtrees cut off, on a dashed edge.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tree_traversal {
 
@@ -27,6 +28,12 @@ class Abridged {
       next_ = next_ + 1 == tail_ ? 0 : next_ + 1;
     }
     ++size_;
+  }
+
+  void put(std::string_view s) {
+    for (const char c : s) {
+      put(c);
+    }
   }
 
   // Every byte put, or the first ones, "...", and the last ones.

@@ -6,6 +6,7 @@
 // shortened copy. Internal to the libraries: never installed.
 #include "lib/operators.h"
 #include "lib/prefetch.h"
+#include "lib/tokens.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
 
@@ -13,18 +14,33 @@ namespace tree_traversal {
 
 inline bool isLeaf(const node* t) { return t->l == s_z && t->r == s_z; }
 
+// A node with a right child alone: the unary minus.
+inline bool isNegation(const node* t) { return t->l == s_z && t->r != s_z; }
+
+// The operator of a node that has children, from the table; a byte that is
+// none binds as an operand, so that its operands are never parenthesised.
+inline const Operator* operatorAt(const node* t) {
+  return isNegation(t) ? &kNegation : binaryOf(t->info);
+}
+
 // How tightly a node binds its operands: a leaf tightest of all.
 inline int precedence(const node* t) {
-  return isLeaf(t) ? kOperandPrecedence : precedenceOf(t->info);
+  if (isLeaf(t)) {
+    return kOperandPrecedence;
+  }
+  const Operator* const op = operatorAt(t);
+  return op != nullptr ? op->precedence : kOperandPrecedence;
 }
 
 // Whether an operator's operand is written in parentheses, by the
 // operators' table.
 inline bool leftInParentheses(const node* t) {
-  return needsParentheses(t->info, precedence(t->l), true);
+  const Operator* const op = operatorAt(t);
+  return op != nullptr && needsParentheses(*op, precedence(t->l), true, false);
 }
 inline bool rightInParentheses(const node* t) {
-  return needsParentheses(t->info, precedence(t->r), false);
+  const Operator* const op = operatorAt(t);
+  return op != nullptr && needsParentheses(*op, precedence(t->r), false, isNegation(t->r));
 }
 
 // An in-order walk, with the fewest parentheses that give back exactly
@@ -51,7 +67,7 @@ void writeInfixTo(const node* t, Sink& out) {
         x = x->l;
         continue;
       }
-      out.put(x->info);
+      out.put(tokenAt(x));
       if (x->r == s_z) {
         prefetch(aheadOf(x));  // a leaf
         return;
@@ -76,7 +92,7 @@ void writeInfixTo(const node* t, Sink& out) {
     if (leftInParentheses(x)) {
       out.put(')');
     }
-    out.put(x->info);
+    out.put(tokenAt(x));
     if (x->r != s_z) {
       if (rightInParentheses(x)) {
         out.put('(');

@@ -8,6 +8,8 @@
 
 #include "lib/operators.h"
 #include "lib/reader_input.h"
+#include "lib/scanner.h"
+#include "lib/tokens.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
@@ -21,18 +23,31 @@ inline void releaseAll(Stack<node*>& trees) noexcept {
   }
 }
 
+// The error at a token: its first byte's place, and the whole token.
+template <class Error>
+[[noreturn]] void throwAt(const Token& token, ExpressionError::Kind kind, std::uint64_t count) {
+  Error e(kind, token.place.offset, token.place, token.text.empty() ? '\0' : token.text[0], count);
+  if (token.text.size() > 1) {
+    e.setToken(token.text);
+  }
+  throw e;
+}
+
 // Shunting-yard on work stacks: the operands built so far, and the
 // operators that wait for their right operands, with the marker s_z for
 // each '(' still open. The operand and the operator on top are each held
 // apart, so that the one can be taken and the other looked at without a
-// pop and a push; where the operator on top binds at least as tightly as
-// one that comes, it takes its operands first, which groups both operators
-// from the left. The places of the open parentheses are kept for the error
-// that an unclosed one is.
+// pop and a push; where the operator on top binds more tightly than one
+// that comes, or as tightly and the one that comes groups from the left,
+// it takes its operands first. A '-' where an operand is due is the unary
+// minus, which waits for its one operand, its info '~' until it has it,
+// so that it is told from the binary one. The places of the open
+// parentheses are kept for the error that an unclosed one is.
 template <class Watch>
 class InfixReader {
  public:
-  InfixReader(std::istream& in, Watch watch) : input_(in), watch_(watch) {}
+  InfixReader(std::istream& in, Operators set, Watch watch)
+      : scan_(in, set, '\0', true), set_(set), watch_(watch) {}
 
   InfixReader(const InfixReader&) = delete;
   InfixReader& operator=(const InfixReader&) = delete;
@@ -47,34 +62,39 @@ class InfixReader {
   }
 
   node* read() {
-    for (int ch = input_.next(); ch != std::char_traits<char>::eof(); ch = input_.next()) {
-      const char c = std::char_traits<char>::to_char_type(ch);
-      if (c == ' ' || c == '\n') {
-        continue;
-      }
-      input_.markNode();
-      watch_.byte(input_, c);
-      if (c == '(') {
-        open();
-      } else if (c == ')') {
-        close();
-      } else if (isOperator(c)) {
-        operate(c);
-      } else {
-        operand(c);
+    for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
+      watch_.token(t.place, t.text);
+      switch (t.type) {
+        case TokenType::kOpen:
+          open(t);
+          break;
+        case TokenType::kClose:
+          close(t);
+          break;
+        case TokenType::kBinary:
+          if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
+            negate(t);
+          } else {
+            operate(t);
+          }
+          break;
+        default:
+          operand(t);
+          break;
       }
     }
     watch_.end();
+    const ReaderInput& input = scan_.input();
     if (!afterOperand_) {
-      if (input_.end().offset == 0) {
+      if (input.end().offset == 0) {
         throw MissingOperands(ExpressionError::Kind::kNothingToBuild,
-                              input_.read(),
-                              Place{input_.read(), 1, 1},
+                              input.read(),
+                              Place{input.read(), 1, 1},
                               '\0',
                               0);
       }
       throw MissingOperands(
-          ExpressionError::Kind::kOperandMissing, input_.read(), input_.end(), '\0', 0);
+          ExpressionError::Kind::kOperandMissing, input.read(), input.end(), '\0', 0);
     }
     while (top_ != nullptr) {
       if (top_ == s_z) {
@@ -97,33 +117,29 @@ class InfixReader {
     }
   }
 
-  // The place of the byte read last: only where it is needed, since the
-  // place as a whole is read best well after it was counted.
-  Place at() const { return input_.last(); }
-
-  void operand(char c) {
+  void operand(const Token& t) {
     if (afterOperand_) {
-      throw OperandsLeftOver(ExpressionError::Kind::kOperatorMissing, at().offset, at(), c, 0);
+      throwAt<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing, 0);
     }
-    node* const x = new node{c, s_z, s_z};
+    node* const x = makeNode(t.text);
     if (operand_ != nullptr) {
       try {
         operands_.push(operand_);
       } catch (...) {
-        delete x;
+        releaseTree(x);
         throw;
       }
     }
     operand_ = x;
     afterOperand_ = true;
-    watch_.pushedOperand(c);
+    watch_.pushedOperand(t.text);
   }
 
-  void open() {
+  void open(const Token& t) {
     if (afterOperand_) {
-      throw OperandsLeftOver(ExpressionError::Kind::kOperatorMissing, at().offset, at(), '(', 0);
+      throwAt<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing, 0);
     }
-    open_.push(at());
+    open_.push(t.place);
     try {
       hold(s_z);
     } catch (...) {
@@ -133,28 +149,47 @@ class InfixReader {
     watch_.heldOperator('(');
   }
 
-  void close() {
+  void close(const Token& t) {
     if (!afterOperand_) {
-      throw MissingOperands(ExpressionError::Kind::kOperandMissing, at().offset, at(), ')', 0);
+      throwAt<MissingOperands>(t, ExpressionError::Kind::kOperandMissing, 0);
     }
     while (top_ != nullptr && top_ != s_z) {
       reduce();
     }
     if (top_ == nullptr) {
-      throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, at().offset, at());
+      throw UnmatchedParenthesis(
+          ExpressionError::Kind::kUnopenedParenthesis, t.place.offset, t.place);
     }
     take();  // the marker
     open_.pop();
     watch_.closedParenthesis();
   }
 
-  void operate(char c) {
+  static const Operator& operatorOf(const node* t) {
+    return t->info == kNegationToken ? kNegation : *binaryOf(t->info);
+  }
+
+  void operate(const Token& t) {
     if (!afterOperand_) {
-      throw MissingOperands(ExpressionError::Kind::kOperandMissing, at().offset, at(), c, 0);
+      throwAt<MissingOperands>(t, ExpressionError::Kind::kOperandMissing, 0);
     }
-    while (top_ != nullptr && top_ != s_z && appliesFirst(top_->info, c)) {
+    const Operator& now = *binaryOf(t.text[0], set_);
+    while (top_ != nullptr && top_ != s_z && appliesFirst(operatorOf(top_), now)) {
       reduce();
     }
+    holdNew(now.token);
+    afterOperand_ = false;
+    watch_.heldOperator(now.token);
+  }
+
+  // A prefix operator takes nothing off: what is held binds the operand
+  // that comes, not the minus.
+  void negate(const Token& /*t*/) {
+    holdNew(kNegationToken);
+    watch_.heldOperator(kNegationToken);
+  }
+
+  void holdNew(char c) {
     node* const x = new node{c, s_z, s_z};
     try {
       hold(x);
@@ -162,8 +197,6 @@ class InfixReader {
       delete x;
       throw;
     }
-    afterOperand_ = false;
-    watch_.heldOperator(c);
   }
 
   // Puts t on top of the operators.
@@ -181,17 +214,25 @@ class InfixReader {
     return t;
   }
 
-  // The operator on top takes the two operands on top: the second is the
-  // one held apart, and the operator takes its place.
+  // The operator on top takes its operands: the one held apart is its
+  // right, and a binary one's left is under it; the operator takes their
+  // place.
   void reduce() {
     node* const x = take();
     x->r = operand_;
+    if (x->info == kNegationToken) {
+      x->info = kNegation.token;
+      operand_ = x;
+      watch_.madeNegation();
+      return;
+    }
     x->l = operands_.pop();
     operand_ = x;
     watch_.madeOperator(x->info);
   }
 
-  ReaderInput input_;
+  Scanner scan_;
+  const Operators set_;
   Watch watch_;
   Stack<node*> operands_{50};  // below the one on top
   Stack<node*> operators_{50};

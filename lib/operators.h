@@ -2,9 +2,13 @@
 #define TREE_TRAVERSAL_LIB_OPERATORS_H
 
 // The operators, once: their bytes, how tightly each binds, which way it
-// groups and how many operands it takes. Every reader, the infix form and
-// the traces read this table, and nothing else says it. Internal: never
-// installed.
+// groups and how many operands it takes. Every reader, the infix form, the
+// values and the traces read this table, and nothing else says it.
+// Internal: never installed.
+#include <iterator>
+
+#include "tree-traversal/kinds.h"
+
 namespace tree_traversal {
 
 enum class Grouping { kLeft, kRight };
@@ -16,55 +20,75 @@ struct Operator {
   int arity;
 };
 
+// The binary operators. The program's are the first two.
 inline constexpr Operator kOperators[] = {
     {'+', 1, Grouping::kLeft, 2},
     {'*', 2, Grouping::kLeft, 2},
+    {'-', 1, Grouping::kLeft, 2},
+    {'/', 2, Grouping::kLeft, 2},
+    {'%', 2, Grouping::kLeft, 2},
+    {'^', 4, Grouping::kRight, 2},
 };
+inline constexpr int kProgramOperators = 2;
+
+// The unary minus: in the tree a '-' with its operand as its right child
+// alone; written '-' in infix, where it binds more loosely than '^' and
+// more tightly than '*', and kNegationToken in postfix and prefix, where
+// '-' is the binary one.
+inline constexpr Operator kNegation{'-', 3, Grouping::kRight, 1};
+inline constexpr char kNegationToken = '~';
 
 // An operand binds tighter than every operator.
-inline constexpr int kOperandPrecedence = 3;
+inline constexpr int kOperandPrecedence = 5;
 
-// The operator written as `c`, or null for an operand. The loop is over a
-// table known when compiling, so it unrolls into a compare for each.
-constexpr const Operator* operatorOf(char c) {
-  for (const Operator& op : kOperators) {
-    if (op.token == c) {
-      return &op;
+// The binary operator written as `c` among the given ones, or null. The
+// loop is over a table known when compiling, so it unrolls into a compare
+// for each.
+constexpr const Operator* binaryOf(char c, Operators set = Operators::kTextbook) {
+  const int count =
+      set == Operators::kProgram ? kProgramOperators : static_cast<int>(std::size(kOperators));
+  for (int i = 0; i < count; ++i) {
+    if (kOperators[i].token == c) {
+      return &kOperators[i];
     }
   }
   return nullptr;
 }
 
-constexpr bool isOperator(char c) { return operatorOf(c) != nullptr; }
+constexpr bool isOperator(char c, Operators set = Operators::kProgram) {
+  return binaryOf(c, set) != nullptr;
+}
 
-// How tightly a node of byte `c` binds: an operand tightest of all.
+// How tightly a binary node of byte `c` binds: a byte that is no operator
+// binds as an operand.
 constexpr int precedenceOf(char c) {
-  const Operator* const op = operatorOf(c);
+  const Operator* const op = binaryOf(c);
   return op != nullptr ? op->precedence : kOperandPrecedence;
 }
 
 // Whether an operand of precedence `operand`, on the given side of the
-// operator `c`, is written in parentheses so that it reads back as the
+// operator `op`, is written in parentheses so that it reads back as the
 // same tree: where it binds less tightly, and where it binds as tightly on
-// the side against which the operator groups.
-constexpr bool needsParentheses(char c, int operand, bool left) {
-  const Operator* const op = operatorOf(c);
-  if (op == nullptr || operand > op->precedence) {
+// the side against which the operator groups. A unary minus on the right
+// of a binary operator never is: nothing before it can take it apart.
+constexpr bool needsParentheses(const Operator& op, int operand, bool left, bool negation) {
+  if (!left && negation && op.arity == 2) {
     return false;
   }
-  if (operand < op->precedence) {
+  if (operand > op.precedence) {
+    return false;
+  }
+  if (operand < op.precedence) {
     return true;
   }
-  return left ? op->grouping == Grouping::kRight : op->grouping == Grouping::kLeft;
+  return left ? op.grouping == Grouping::kRight : op.grouping == Grouping::kLeft;
 }
 
-// Whether, reading infix, the operator on top of the stack `top` is
-// applied before the operator `c` that has just come.
-constexpr bool appliesFirst(char top, char c) {
-  const int before = precedenceOf(top);
-  const int now = precedenceOf(c);
-  const Operator* const op = operatorOf(c);
-  return before > now || (before == now && op != nullptr && op->grouping == Grouping::kLeft);
+// Whether, reading infix, the operator `top` on top of the stack is
+// applied before the binary operator `now` that has just come.
+constexpr bool appliesFirst(const Operator& top, const Operator& now) {
+  return top.precedence > now.precedence ||
+         (top.precedence == now.precedence && now.grouping == Grouping::kLeft);
 }
 
 }  // namespace tree_traversal

@@ -8,8 +8,10 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "lib/stream_access.h"
+#include "lib/tokens.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -37,18 +39,22 @@ class Output {
     }
   }
 
-  void put(const std::string& s) {
+  void put(std::string_view s) {
     for (const char c : s) {
       put(c);
     }
   }
 
-  // A node as the listings show it: a space, its character, a space. In
-  // one step where the buffer has room for all three, as it has but at
+  // A node as the listings show it: a space, its token, a space. A byte's
+  // in one step where the buffer has room for all three, as it has but at
   // the end of each block; else a byte at a time, each checked.
   void framed(const node* t) {
     const char c = t->info;
-    if (!BufferAreas::putFramed(access_.buffer(), c)) {
+    if (c == kLongToken) {
+      put(' ');
+      put(tokenAt(t));
+      put(' ');
+    } else if (!BufferAreas::putFramed(access_.buffer(), c)) {
       put(' ');
       put(c);
       put(' ');

@@ -254,10 +254,11 @@ std::vector<WalkCase> cases() {
        "ab+c\n",
        "",
        "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a+b', 'c'\n"
-       "ab+c\n    ^\n",
+       "ab+c\n    ^\n"
+       "tree-walk: note: read as infix, ab+c is ab c + in postfix: --from=infix reads it so\n",
        1},
       {"SixTreesRemain",
-       {},
+       {"--operators=+*"},
        "abcdef",
        "",
        "tree-walk: standard input:1:7: 6 trees remain, so 5 operators are missing: 'a', 'b', "
@@ -338,9 +339,10 @@ std::vector<WalkCase> cases() {
        framed("ab+") + framed("bc*"),
        "",
        0},
-      // Each line of a worksheet from Windows ends in an operand.
+      // Read as the program reads, each line of a worksheet from Windows
+      // ends in an operand.
       {"CrlfWorksheet",
-       {"--lines", "--", crlfSheet},
+       {"--lines", "--operators=+*", "--", crlfSheet},
        "",
        "",
        crlfSheet + ":1:5: error: 2 trees remain, so an operator is missing: 'a+b', $'\\r'\n" +
@@ -348,7 +350,7 @@ std::vector<WalkCase> cases() {
        1},
       // A warning counts its line from the top of the file.
       {"WarningOnItsLine",
-       {"--lines", warnedSheet},
+       {"--lines", "--operators=+*", warnedSheet},
        "",
        framed("ab+") + framed("ab-*+"),
        warnedSheet + ":3:3: warning: '-' is read as an operand: only + and * are operators\n",
@@ -392,21 +394,21 @@ std::vector<WalkCase> cases() {
        1},
       // The notes on the usual mistakes.
       {"MinusNote",
-       {},
+       {"--operators=+*"},
        "ab-\n",
        "",
        "tree-walk: standard input:1:4: 3 trees remain, so 2 operators are missing: 'a', 'b', "
        "'-'\nab-\n   ^\ntree-walk: note: '-' is an operand here: only + and * are operators\n",
        1},
       {"MinusWarning",
-       {"--infix"},
+       {"--operators=+*", "--infix"},
        "ab-*+",
        "a+b*-\n",
        "tree-walk: standard input:1:3: warning: '-' is read as an operand: only + and * are "
        "operators\n",
        0},
       {"WindowsNote",
-       {},
+       {"--operators=+*"},
        "ab+\r\n",
        "",
        "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a+b', "
@@ -416,7 +418,7 @@ std::vector<WalkCase> cases() {
        "dos2unix, or tr -d '\\r'\n",
        1},
       {"TabNote",
-       {},
+       {"--operators=+*"},
        "a\tb+",
        "",
        "tree-walk: standard input:1:5: 2 trees remain, so an operator is missing: 'a', "
@@ -425,7 +427,7 @@ std::vector<WalkCase> cases() {
        "skipped\n",
        1},
       {"DigitsNote",
-       {},
+       {"--operators=+*"},
        "12 3 +",
        "",
        "tree-walk: standard input:1:7: 2 trees remain, so an operator is missing: '1', '2+3'\n"
@@ -435,7 +437,7 @@ std::vector<WalkCase> cases() {
       // A character's bytes are escaped but where the locale is UTF-8,
       // and a byte alone is never a character.
       {"Utf8Note",
-       {},
+       {"--operators=+*"},
        "ab\xc3\x97",
        "",
        "tree-walk: standard input:1:5: 4 trees remain, so 3 operators are missing: 'a', 'b', "
@@ -445,7 +447,7 @@ std::vector<WalkCase> cases() {
        1,
        {"LC_ALL=C"}},
       {"Utf8NoteInUtf8",
-       {},
+       {"--operators=+*"},
        "ab\xc3\x97",
        "",
        "tree-walk: standard input:1:5: 4 trees remain, so 3 operators are missing: 'a', 'b', "
@@ -464,7 +466,7 @@ std::vector<WalkCase> cases() {
        {"--from=infix"},
        "ab+",
        "",
-       "tree-walk: standard input:1:2: an operator is missing before 'b'\nab+\n ^\n"
+       "tree-walk: standard input:1:4: an operand is missing at the end\nab+\n   ^\n"
        "tree-walk: note: read as postfix, ab+ is a+b in infix: --from=postfix reads it so\n",
        1},
       {"PrefixNote",
@@ -542,9 +544,9 @@ std::vector<WalkCase> cases() {
       {"BuildTrace",
        {"--trace"},
        "ab+c*\n",
-       "byte       what the reader did                 stack, bottom to top\n"
-       "1:1 'a'    pushed the operand                  a\n"
-       "1:2 'b'    pushed the operand                  a  b\n"
+       "token      what the reader did                 stack, bottom to top\n"
+       "1:1 'ab'   pushed the operand                  ab\n"
+       "1:3 '+'    read again, a byte an operand       a  b\n"
        "1:3 '+'    popped 2, pushed the operator       a+b\n"
        "1:4 'c'    pushed the operand                  a+b  c\n"
        "1:5 '*'    popped 2, pushed the operator       (a+b)*c\n"
@@ -562,9 +564,9 @@ std::vector<WalkCase> cases() {
       {"TraceUntilTheFault",
        {"--trace=build"},
        "ab*+\n",
-       "byte       what the reader did                 stack, bottom to top\n"
-       "1:1 'a'    pushed the operand                  a\n"
-       "1:2 'b'    pushed the operand                  a  b\n"
+       "token      what the reader did                 stack, bottom to top\n"
+       "1:1 'ab'   pushed the operand                  ab\n"
+       "1:3 '*'    read again, a byte an operand       a  b\n"
        "1:3 '*'    popped 2, pushed the operator       a*b\n"
        "1:4 '+'    stopped: the error follows          a*b\n",
        "tree-walk: standard input:1:4: '+' needs two operands and has one\nab*+\n   ^\n",
@@ -1012,7 +1014,8 @@ TEST(Editors, ReadTheMessages) {
   const std::string sheet = testing::TempDir() + "editor-sheet.txt";
   std::ofstream(sheet, std::ios::binary) << "ab+c*\nab-*+\nab+*\n";
   support::ChildOptions options;
-  options.args = {"--lines", sheet};
+  // The program's operators, which warn of the '-'.
+  options.args = {"--lines", "--operators=+*", sheet};
   const support::ChildResult r = run("", options);
   const std::string errors = testing::TempDir() + "editor-errors.txt";
   std::ofstream(errors, std::ios::binary) << r.err;

@@ -63,18 +63,24 @@ struct Diagnosis {
 // points into: all of it, and the faulty line to its end.
 ErrorSource wholeSource(std::string_view text, const ExpressionError& e);
 
-// Says what is wrong with an expression read in the notation `from`, in
-// lines of at most `width` columns where it shows the input, in the
-// character set `charset`. Each note is about a mistake that the known
-// bytes show: an operand that is an operator in other notations (-, /, ^,
-// %), Windows line endings, a tab, a run of digits, the bytes of one UTF-8
-// character, or an expression that reads in another notation, with what it
-// is in this one. Every byte of the input is shown as quoting.h shows it.
+// Says what is wrong with an expression read in the notation `from` and
+// the given operators (readers.h), in lines of at most `width` columns
+// where it shows the input, in the character set `charset`. Each note is
+// about a mistake that the known bytes show. In the program's operators:
+// an operand that is an operator in other notations (-, /, ^, %), Windows
+// line endings, a tab, a run of digits, the bytes of one UTF-8 character.
+// In the textbook's: what reading each word as one operand found (words()
+// of the error), a number or ')' straight before '(' (2(3+4)), "**" for a
+// power, a ÷ or a × typed for / or *, square or curly brackets, a '-' in
+// postfix or prefix that lacks its second operand (the unary minus is ~).
+// In both, an expression that reads in another notation, with what it is
+// in this one. Every byte of the input is shown as quoting.h shows it.
 Diagnosis diagnose(const ExpressionError& e,
                    const ErrorSource& source,
                    Notation from,
                    std::size_t width,
-                   Charset charset = Charset::kAscii);
+                   Charset charset = Charset::kAscii,
+                   Operators operators = Operators::kProgram);
 
 // A warning about an expression that was read, but not as its writer may
 // have meant: the place of its first operand that is an operator in other

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -86,6 +87,30 @@ class ExpressionError {
     return remaining_ != nullptr ? *remaining_ : none;
   }
 
+  // The whole token at fault, where it is longer than its first byte: a
+  // number or a name that the readers of words read (words.h); otherwise
+  // the byte alone, or nothing at the end.
+  std::string token() const {
+    if (token_ != nullptr) {
+      return *token_;
+    }
+    return byte_ == '\0' ? std::string() : std::string(1, byte_);
+  }
+  void setToken(std::string_view token) { token_ = std::make_shared<const std::string>(token); }
+
+  // Where a reader of words read the input both ways (words.h), and this
+  // is the error of reading every byte as a token: what reading each word
+  // as one operand found, for a note. Null where it was not tried, or
+  // where it agrees.
+  struct Words {
+    Kind kind;
+    Place place;
+    std::string token;
+    std::uint64_t count;
+  };
+  const Words* words() const noexcept { return words_.get(); }
+  void setWords(const Words& words) { words_ = std::make_shared<const Words>(words); }
+
   // The message, as the standard type has it.
   virtual const char* what() const noexcept = 0;
 
@@ -102,6 +127,8 @@ class ExpressionError {
   std::uint64_t count_;
   // Shared, so that copying the error cannot throw.
   std::shared_ptr<const std::vector<std::string>> remaining_;
+  std::shared_ptr<const std::string> token_;
+  std::shared_ptr<const Words> words_;
 };
 
 // Too few operands, or nothing to build ("Pop from an empty stack."), or an

@@ -31,6 +31,11 @@ std::string notationNames();
 // or the control that gave it.
 std::string unknownNotation(std::string_view name, FrontEnd front);
 
+// The operators by name: "+*" for the program's, "all" for the
+// textbook's (kinds.h).
+std::optional<Operators> operatorsNamed(std::string_view name);
+std::string unknownOperators(std::string_view name, FrontEnd front);
+
 // A trace by name: "build" for the reading, or a walk's, "post", "pre",
 // "in", "level".
 struct TraceName {

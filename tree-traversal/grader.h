@@ -23,12 +23,17 @@ struct Grade {
 };
 
 // Grades `answer` as the listing or the infix form of the tree. For the
-// listings, spaces in the answer do not count: " a  b  + ", "a b +" and
-// "ab+" are one answer. For infix, the answer is read as infix, and any
-// parenthesisation that gives the same tree is right. Throws what
-// buildTreeFromInfix throws for an infix answer that is not one
-// expression, and std::bad_alloc.
-Grade grade(const node* t, Answering view, std::string_view answer);
+// listings, where every token of the tree is one byte, spaces and tabs in
+// the answer do not count: " a  b  + ", "a b +" and "ab+" are one answer;
+// where a token has several bytes (tokens.h), blanks separate the answer's
+// tokens: "12 3 +". For infix, the answer is read as infix in the given
+// operators (readers.h), and any parenthesisation that gives the same tree
+// is right. Throws what readExpression throws for an infix answer that is
+// not one expression, and std::bad_alloc.
+Grade grade(const node* t,
+            Answering view,
+            std::string_view answer,
+            Operators operators = Operators::kProgram);
 
 }  // namespace tree_traversal
 

@@ -13,6 +13,15 @@ enum class Notation {
   kPrefix,   // *+abc: operator first, operands after
 };
 
+// Which bytes are operators. The textbook's: '+', '-', '*', '/', '^' and
+// '%' between two operands, and a unary minus, with operands of several
+// bytes. The program's: '+' and '*' alone, and every other byte an operand
+// of one byte, as buildTree reads them.
+enum class Operators {
+  kTextbook,
+  kProgram,
+};
+
 // The walks that can be traced.
 enum class Walk {
   kPostorder,

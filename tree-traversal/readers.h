@@ -43,6 +43,29 @@ node* buildTreeFromInfix(std::istream& in);
 //    and newlines.
 node* buildTreeFromPrefix(std::istream& in);
 
+// The reader of the given notation in the given operators. In the
+// program's, the readers above, and buildTree for postfix. In the
+// textbook's, every notation reads '+', '-', '*', '/', '%' and '^' as
+// binary operators, '^' binding tightest and grouping from the right, '*',
+// '/' and '%' next, '+' and '-' loosest, both from the left; operands are
+// numbers and names of several bytes (tokens.h) as well as other bytes of
+// one; and a tab, a carriage return, a no-break space (UTF-8) and a
+// byte-order mark at the start are blanks, as a space and a newline are:
+//  - infix: a '-' where an operand is due is the unary minus, which binds
+//    more loosely than '^' and more tightly than the rest: -a^2 is
+//    -(a^2), -a*b is (-a)*b; each run of letters, digits, '_' and '.' is
+//    one operand, every other byte that is no operator, blank or
+//    parenthesis an operand of its own;
+//  - postfix and prefix: '~' is the unary minus, and the input is read
+//    both ways, every byte an operand, and each run one operand; at most
+//    one of them gives a single tree, which is returned. Where neither
+//    does, the error is that of reading every byte, and words() says what
+//    the other reading found, where it was tried.
+// The unary minus is a '-' node with its operand as its right child
+// alone. Throws as the readers above throw, each error at the first byte
+// of its token, with the whole token (ExpressionError::token()).
+node* readExpression(std::istream& in, Notation from, Operators operators);
+
 }  // namespace tree_traversal
 
 // The reader of the given notation, beside the postfix builder whose name

@@ -40,6 +40,18 @@ node* buildTreeTraced(std::istream& in,
                       std::size_t width,
                       const std::string& preface = "");
 
+// The same in the given operators (readers.h): in the textbook's, the
+// header names the column "token", each line holds its token, a unary
+// minus is "~" while it waits and "-" over its operand, and where a reader
+// of two readings turns from one to the other, the line of the token that
+// turned it says "read again" and shows the stacks built again.
+node* buildTreeTraced(std::istream& in,
+                      Notation from,
+                      Operators operators,
+                      std::ostream& out,
+                      std::size_t width,
+                      const std::string& preface = "");
+
 // Walks the tree as the walk's listing does, but writes a header line and
 // a line for each of the walk's steps in place of the listing: the step's
 // name, what it pushed, popped and wrote, and the work stack (bottom to

@@ -45,7 +45,9 @@ void releaseTree(node* t) noexcept {
   while (t != s_z) {
     if (t->l == s_z) {
       node* const rest = t->r;
-      delete t;
+      // Unsized, as a node that holds a token beside it (tokens.h) was
+      // allocated with it.
+      ::operator delete(t);
       t = rest;
     } else {
       node* const l = t->l;

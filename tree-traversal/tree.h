@@ -50,7 +50,8 @@ node* buildTree(std::istream& in);
 // The same from std::cin.
 node* buildTree();
 
-// Releases every node of a tree that buildTree returned, but never the
+// Releases every node of a tree that buildTree or any other reader
+// returned, with the tokens beside its nodes (tokens.h), but never the
 // sentinel; null and s_z are empty trees. Takes constant extra space and no
 // recursion, so it works at any depth and cannot fail.
 void releaseTree(node* t) noexcept;

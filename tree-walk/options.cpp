@@ -49,6 +49,7 @@ enum Code : int {
   kHelpCode = 256,
   kVersionCode,
   kFromCode,
+  kOperatorsCode,
   kTraceCode,
   kDepthCode,
   kCheckCode,
@@ -66,14 +67,20 @@ const char kUsageText[] =
     "shown as soon as it ends; so is each line typed at a terminal, until\n"
     "Ctrl-D. With -e each EXPRESSION is one.\n"
     "\n"
-    "In postfix, every byte but a space or a newline is a node: + and * are\n"
-    "operators that take the two operands before them, and any other byte is\n"
-    "an operand of one character.\n"
+    "Operators are + - * / % and ^, binding tightest: ^ (from the right),\n"
+    "then * / %, then + - (from the left). Operands are numbers (12, 3.5),\n"
+    "names (x1, rate) and other bytes of one character. In infix, a - where an\n"
+    "operand is due is the unary minus: -a^2 is -(a^2). In postfix and prefix\n"
+    "the unary minus is ~, and each operand is either every byte (ab+) or\n"
+    "each blank-separated word (12 3 +): whichever gives one tree.\n"
     "\n"
     "Input:\n"
     "  -e, --expression=EXPR  show EXPR; may be given several times\n"
     "  -l, --lines            read each line of the input as an expression\n"
     "      --from=NOTATION    read postfix (the default), infix or prefix\n"
+    "      --operators=+*     read + and * alone, every other byte an operand of\n"
+    "                         one character, as tree-traversal reads; all, the\n"
+    "                         default, is every operator above\n"
     "\n"
     "Views:\n"
     "      --post      list the nodes in postorder (the default)\n"
@@ -170,6 +177,16 @@ std::optional<Status> parseFrom(const char* name, Settings& settings) {
   return std::nullopt;
 }
 
+// --operators=OPS.
+std::optional<Status> parseOperators(const char* name, Settings& settings) {
+  const std::optional<Operators> o = operatorsNamed(name);
+  if (!o.has_value()) {
+    return usageError(unknownOperators(name, FrontEnd::kCommandLine));
+  }
+  settings.operators = *o;
+  return std::nullopt;
+}
+
 // --trace[=WHAT], a comma-separated list of traces.
 std::optional<Status> parseTrace(const char* what, Settings& settings) {
   const std::string list = what != nullptr ? what : "build";
@@ -247,6 +264,7 @@ std::vector<option> longOptions() {
       {"expression", required_argument, nullptr, 'e'},
       {"lines", no_argument, nullptr, 'l'},
       {"from", required_argument, nullptr, kFromCode},
+      {"operators", required_argument, nullptr, kOperatorsCode},
       {"trace", optional_argument, nullptr, kTraceCode},
       {"depth", required_argument, nullptr, kDepthCode},
       {"check", required_argument, nullptr, kCheckCode},
@@ -329,6 +347,8 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
       return std::nullopt;
     case kFromCode:
       return parseFrom(arg, settings);
+    case kOperatorsCode:
+      return parseOperators(arg, settings);
     case kTraceCode:
       return parseTrace(arg, settings);
     case kDepthCode:

@@ -57,6 +57,7 @@ const ViewOption& traceView();
 struct Settings {
   std::vector<const ViewOption*> views;
   Notation from = Notation::kPostfix;
+  Operators operators = Operators::kTextbook;
   std::vector<std::string> expressions;  // -e
   bool lines = false;
   enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;

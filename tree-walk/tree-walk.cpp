@@ -191,9 +191,9 @@ class Session {
     Tree root;
     try {
       if (settings_.traceBuild) {
-        root.reset(buildTreeTraced(in, settings_.from, out_, width_, heading));
+        root.reset(buildTreeTraced(in, settings_.from, settings_.operators, out_, width_, heading));
       } else {
-        root.reset(buildTree(in, settings_.from));
+        root.reset(readExpression(in, settings_.from, settings_.operators));
       }
     } catch (const ExpressionError& e) {
       const bool blank = e.kind() == ExpressionError::Kind::kNothingToBuild;
@@ -205,8 +205,10 @@ class Session {
       }
       std::string whole;
       const ErrorSource known = origin.sourceOf(e, whole);
-      sayLines(writtenAs(
-          diagnose(e, known, settings_.from, width_, charset_), kProgram, source, frontEnd()));
+      sayLines(writtenAs(diagnose(e, known, settings_.from, width_, charset_, settings_.operators),
+                         kProgram,
+                         source,
+                         frontEnd()));
       trouble_ = trouble_ || settings_.grading();
       failed_ = true;
       return true;
@@ -223,7 +225,9 @@ class Session {
       return false;
     }
     ++shown_;
-    sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
+    if (settings_.operators == Operators::kProgram) {
+      sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
+    }
     try {
       if (settings_.grading()) {
         gradeAnswer(root.get(), source, origin);
@@ -349,7 +353,8 @@ class Session {
       says = "wrong: no answer";
     } else {
       try {
-        const Grade g = grade(root, *settings_.views.front()->graded(), *answer);
+        const Grade g =
+            grade(root, *settings_.views.front()->graded(), *answer, settings_.operators);
         right_ += g.right ? 1 : 0;
         says = g.says;
       } catch (const ExpressionError& e) {
@@ -357,10 +362,11 @@ class Session {
         known.head = *answer;
         known.line = *answer;
         known.lineToEnd = true;
-        sayLines(writtenAs(diagnose(e, known, Notation::kInfix, width_, charset_),
-                           kProgram,
-                           answerSource,
-                           frontEnd()));
+        sayLines(
+            writtenAs(diagnose(e, known, Notation::kInfix, width_, charset_, settings_.operators),
+                      kProgram,
+                      answerSource,
+                      frontEnd()));
         trouble_ = true;
         --graded_;
         return;

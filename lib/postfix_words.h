@@ -1,0 +1,215 @@
+#ifndef TREE_TRAVERSAL_LIB_POSTFIX_WORDS_H
+#define TREE_TRAVERSAL_LIB_POSTFIX_WORDS_H
+
+// The textbook's postfix reader, over any watcher (watch.h), with its two
+// readings: every byte an operand, as buildTree reads, or each run of
+// letters, digits, '_' and '.' one operand. Internal: never installed.
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/infix_reader.h"
+#include "lib/operators.h"
+#include "lib/reader_input.h"
+#include "lib/scanner.h"
+#include "lib/tokens.h"
+#include "lib/walks.h"
+#include "tree-traversal/errors.h"
+#include "tree-traversal/tree.h"
+#include "util/Stack.h"
+
+namespace tree_traversal {
+
+// Until a run of several bytes comes, the two readings are one. From
+// there, where a run has k bytes, the byte reading has k - 1 trees more
+// than the word reading at every step, so it never runs short of operands
+// where the word reading does not, and at the end at most one of them has
+// a single tree. So the reader builds the word reading's trees and counts
+// the byte reading's: where the word reading runs short, it builds the
+// byte reading's trees again from the tokens of its own, once, and goes
+// on reading bytes; at the end, where the word reading has not a single
+// tree, it does the same to fail as the byte reading fails. Either way it
+// reads the input once, and the rebuilding is linear.
+template <class Watch>
+class PostfixWords {
+ public:
+  PostfixWords(std::istream& in, Watch watch)
+      : scan_(in, Operators::kTextbook, kNegationToken, false), watch_(watch) {}
+
+  PostfixWords(const PostfixWords&) = delete;
+  PostfixWords& operator=(const PostfixWords&) = delete;
+  ~PostfixWords() { releaseAll(pending_); }
+
+  node* read() {
+    for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
+      watch_.token(t.place, t.text);
+      if (t.type == TokenType::kOperand) {
+        operand(t);
+      } else {
+        operate(t);
+      }
+    }
+    watch_.end();
+    const ReaderInput& input = scan_.input();
+    if (split_ && trees_ != 1) {
+      failing_ = Words{trees_ == 0 ? ExpressionError::Kind::kNothingToBuild
+                                   : ExpressionError::Kind::kOperandsLeftOver,
+                       input.end(),
+                       "",
+                       trees_};
+      asBytes();
+    }
+    if (trees_ == 0) {
+      throw MissingOperands(
+          ExpressionError::Kind::kNothingToBuild, input.read(), Place{input.read(), 1, 1}, '\0', 0);
+    }
+    if (trees_ > 1) {
+      OperandsLeftOver e(ExpressionError::Kind::kOperandsLeftOver,
+                         input.read(),
+                         input.end(),
+                         '\0',
+                         trees_,
+                         remainingOf(pending_, trees_));
+      trees_ = 0;
+      noteWords(e);
+      throw e;
+    }
+    node* const root = pending_.pop();
+    trees_ = 0;
+    watch_.poppedResult();
+    return root;
+  }
+
+ private:
+  using Words = ExpressionError::Words;
+
+  void operand(const Token& t) {
+    if (t.text.size() > 1) {
+      split_ = true;  // the readings part here
+    }
+    node* const x = makeNode(t.text);
+    try {
+      pending_.push(x);
+    } catch (...) {
+      releaseTree(x);
+      throw;
+    }
+    ++trees_;
+    watch_.pushedOperand(t.text);
+  }
+
+  void operate(const Token& t) {
+    const bool unary = t.type == TokenType::kUnary;
+    const std::uint64_t needs = unary ? 1 : 2;
+    if (trees_ < needs && split_) {
+      // The word reading runs short here: it is the byte reading's turn.
+      failing_ =
+          Words{ExpressionError::Kind::kTooFewOperands, t.place, std::string(t.text), trees_};
+      asBytes();
+    }
+    if (trees_ < needs) {
+      MissingOperands e(
+          ExpressionError::Kind::kTooFewOperands, t.place.offset, t.place, t.text[0], trees_);
+      noteWords(e);
+      throw e;
+    }
+    apply(t.text[0], unary);
+    if (unary) {
+      watch_.madeNegation();
+    } else {
+      watch_.madeOperator(t.text[0]);
+    }
+  }
+
+  // The operator over the trees on top, the right one first.
+  void apply(char op, bool unary) {
+    node* const x = new node{unary ? kNegation.token : op, s_z, s_z};
+    x->r = pending_.pop();
+    if (!unary) {
+      x->l = pending_.pop();
+      --trees_;
+    }
+    try {
+      pending_.push(x);
+    } catch (...) {
+      releaseTree(x);
+      throw;
+    }
+  }
+
+  // Builds the byte reading's trees from the tokens of the word reading's,
+  // which go; from here on, every byte is a token.
+  void asBytes() {
+    Stack<node*> words(50);
+    while (pending_.empty() == 0) {
+      words.push(pending_.pop());  // now bottom first
+    }
+    trees_ = 0;
+    watch_.rereadAsBytes();
+    try {
+      while (words.empty() == 0) {
+        node* const t = words.pop();
+        try {
+          postorderWalk(
+              t,
+              [this](const node* x) {
+                if (x->l == s_z && x->r == s_z) {
+                  for (const char c : tokenAt(x)) {
+                    pushLeaf(c);
+                    watch_.pushedOperand(std::string_view(&c, 1));
+                  }
+                } else if (x->l == s_z) {
+                  apply(x->info, true);
+                  watch_.madeNegation();
+                } else {
+                  apply(x->info, false);
+                  watch_.madeOperator(x->info);
+                }
+              },
+              Unwatched{});
+        } catch (...) {
+          releaseTree(t);
+          throw;
+        }
+        releaseTree(t);
+      }
+    } catch (...) {
+      releaseAll(words);
+      throw;
+    }
+    split_ = false;
+    scan_.readBytes();
+    watch_.rereadAsBytes();  // done
+  }
+
+  void pushLeaf(char c) {
+    node* const x = new node{c, s_z, s_z};
+    try {
+      pending_.push(x);
+    } catch (...) {
+      delete x;
+      throw;
+    }
+    ++trees_;
+  }
+
+  void noteWords(ExpressionError& e) const {
+    if (failing_.has_value()) {
+      e.setWords(*failing_);
+    }
+  }
+
+  Scanner scan_;
+  Watch watch_;
+  Stack<node*> pending_{50};
+  std::uint64_t trees_ = 0;  // on pending_
+  bool split_ = false;       // a run of several bytes has come
+  std::optional<Words> failing_;
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_LIB_POSTFIX_WORDS_H

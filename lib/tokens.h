@@ -1,0 +1,54 @@
+#ifndef TREE_TRAVERSAL_LIB_TOKENS_H
+#define TREE_TRAVERSAL_LIB_TOKENS_H
+
+// How a node holds a token of several bytes: a Word, the node first, then
+// the token's size, then its bytes, in one allocation. The node's info is a
+// space, which no reader makes a node of, so the node says which it is by
+// itself. Internal to the libraries: never installed.
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "tree-traversal/tree.h"
+
+namespace tree_traversal {
+
+inline constexpr char kLongToken = ' ';
+
+struct Word {
+  node n;
+  std::uint32_t size;
+};
+
+// The node's token, inline for the walks.
+inline std::string_view tokenAt(const node* t) {
+  if (t->info != kLongToken) {
+    return {&t->info, 1};
+  }
+  // The node is a Word's first member, so the one's address is the other's.
+  const auto* const w = reinterpret_cast<const Word*>(t);
+  return {reinterpret_cast<const char*>(w + 1), w->size};
+}
+
+// A node of the given token, with both children s_z; a token of one byte
+// other than a space is a plain node, as buildTree makes it. Released by
+// releaseTree, like every node.
+inline node* makeNode(std::string_view token) {
+  if (token.size() == 1 && token[0] != kLongToken) {
+    return new node{token[0], s_z, s_z};
+  }
+  if (token.size() > UINT32_MAX - sizeof(Word)) {
+    throw std::length_error("a token too long to hold");
+  }
+  void* const p = ::operator new(sizeof(Word) + token.size());
+  auto* const w =
+      new (p) Word{node{kLongToken, s_z, s_z}, static_cast<std::uint32_t>(token.size())};
+  std::memcpy(w + 1, token.data(), token.size());
+  return &w->n;
+}
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_LIB_TOKENS_H

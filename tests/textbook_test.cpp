@@ -1,0 +1,259 @@
+// The textbook's expressions in-process: the operators' precedence and
+// grouping in every notation and written back, the unary minus, operands of
+// several bytes and the choice between reading bytes and words, the blanks
+// of files from other systems, and the views of such trees.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tree-traversal/errors.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/tokens.h"
+#include "tree-traversal/tree-traversal.h"
+#include "tree-traversal/tree.h"
+#include "tree-traversal/views.h"
+
+using namespace tree_traversal;  // the library under test
+
+namespace {
+
+using Kind = ExpressionError::Kind;
+
+Tree read(const std::string& text, Notation from, Operators set = Operators::kTextbook) {
+  std::istringstream in(text);
+  return Tree(readExpression(in, from, set));
+}
+
+std::string written(View view, const node* t) {
+  std::ostringstream out;
+  view(t, out);
+  std::string text = out.str();
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// An expression in infix, and how the three notations write its tree.
+struct Forms {
+  const char* infix;
+  const char* written;  // by --infix: the fewest parentheses
+  const char* postfix;
+  const char* prefix;
+};
+
+class Grouping : public testing::TestWithParam<Forms> {};
+
+// Each form reads as the same tree, which each writer writes back.
+TEST_P(Grouping, ReadsAndWritesBack) {
+  const Forms& f = GetParam();
+  const Tree tree = read(f.infix, Notation::kInfix);
+  EXPECT_EQ(written(writeInfix, tree.get()), f.written);
+  EXPECT_EQ(written(writePostfix, tree.get()), f.postfix);
+  EXPECT_EQ(written(writePrefix, tree.get()), f.prefix);
+  for (const auto& [text, from] : {std::pair{f.written, Notation::kInfix},
+                                   std::pair{f.postfix, Notation::kPostfix},
+                                   std::pair{f.prefix, Notation::kPrefix}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(written(writePostfix, read(text, from).get()), f.postfix);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Grouping,
+    testing::Values(
+        // From the left, but '^' from the right.
+        Forms{"a-b-c", "a-b-c", "ab-c-", "--abc"},
+        Forms{"a-(b-c)", "a-(b-c)", "abc--", "-a-bc"},
+        Forms{"a/b*c", "a/b*c", "ab/c*", "*/abc"},
+        Forms{"a/(b*c)", "a/(b*c)", "abc*/", "/a*bc"},
+        Forms{"a%b+c", "a%b+c", "ab%c+", "+%abc"},
+        Forms{"2^3^2", "2^3^2", "232^^", "^2^32"},
+        Forms{"(a^b)^c", "(a^b)^c", "ab^c^", "^^abc"},
+        Forms{"((a+b))*(c)", "(a+b)*c", "ab+c*", "*+abc"},
+        // The unary minus, between '^' and '*'.
+        Forms{"-a^2", "-a^2", "a2^~", "~^a2"},
+        Forms{"-a*b", "-a*b", "a~b*", "*~ab"},
+        Forms{"(-a)^2", "(-a)^2", "a~2^", "^~a2"},
+        Forms{"a*-b", "a*-b", "ab~*", "*a~b"},
+        Forms{"2^-1", "2^-1", "21~^", "^2~1"},
+        Forms{"--a", "--a", "a~~", "~~a"},
+        Forms{"a-(-b)", "a--b", "ab~-", "-a~b"},
+        Forms{"-(a+b)", "-(a+b)", "ab+~", "~+ab"},
+        Forms{"-(a*b)^c", "-(a*b)^c", "ab*c^~", "~^*abc"},
+        // Operands of several bytes, separated by blanks.
+        Forms{"12*(3+4)", "12*(3+4)", "12 3 4 + *", "* 12 + 3 4"},
+        Forms{"rate*x1-3.5", "rate*x1-3.5", "rate x1 * 3.5 -", "- * rate x1 3.5"},
+        Forms{"(2+5)*(3-6)/(7*8)", "(2+5)*(3-6)/(7*8)", "25+36-*78*/", "/*+25-36*78"}));
+
+// The postfix and prefix readers take whichever of the two readings gives
+// one tree: every input of one-byte operands as the program reads it,
+// whatever its blanks, and words where runs of several bytes are meant.
+struct Reading {
+  const char* text;
+  Notation from;
+  const char* postfix;  // as writePostfix writes the tree
+};
+
+class TwoReadings : public testing::TestWithParam<Reading> {};
+
+TEST_P(TwoReadings, TakeTheOneTree) {
+  const Reading& r = GetParam();
+  EXPECT_EQ(written(writePostfix, read(r.text, r.from).get()), r.postfix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    TwoReadings,
+    testing::Values(Reading{"ab+c*", Notation::kPostfix, "ab+c*"},
+                    Reading{"a b + c *", Notation::kPostfix, "ab+c*"},
+                    Reading{"ab c+*", Notation::kPostfix, "abc+*"},
+                    Reading{"abc*+de*+", Notation::kPostfix, "abc*+de*+"},
+                    Reading{"5 6 2 + * 12 4 / -", Notation::kPostfix, "5 6 2 + * 12 4 / -"},
+                    Reading{"x1 y2 +", Notation::kPostfix, "x1 y2 +"},
+                    Reading{"ab-", Notation::kPostfix, "ab-"},
+                    Reading{"12", Notation::kPostfix, "12"},
+                    Reading{"a~ b~ *", Notation::kPostfix, "a~b~*"},
+                    Reading{"*+abc", Notation::kPrefix, "ab+c*"},
+                    Reading{"* + a b c", Notation::kPrefix, "ab+c*"},
+                    Reading{"+ 12 3", Notation::kPrefix, "12 3 +"},
+                    Reading{"+ * x 12 3", Notation::kPrefix, "x 12 * 3 +"},
+                    Reading{"+ ab 3", Notation::kPrefix, "ab 3 +"},
+                    Reading{"- * rate x1 3.5", Notation::kPrefix, "rate x1 * 3.5 -"},
+                    Reading{"~~a", Notation::kPrefix, "a~~"}));
+
+// Where neither reading gives a tree, the error is that of reading every
+// byte, at its token, and words() says what the other reading found.
+struct Failing {
+  const char* text;
+  Notation from;
+  Kind kind;
+  std::uint64_t column;
+  Kind words;  // what reading words found; kNothingToBuild for nothing said
+  std::uint64_t wordsColumn;
+};
+
+class NeitherReading : public testing::TestWithParam<Failing> {};
+
+TEST_P(NeitherReading, FailsAsBytesDo) {
+  const Failing& f = GetParam();
+  try {
+    read(f.text, f.from);
+    FAIL() << "read";
+  } catch (const ExpressionError& e) {
+    EXPECT_EQ(e.kind(), f.kind);
+    EXPECT_EQ(e.column(), f.column);
+    if (f.words == Kind::kNothingToBuild) {
+      EXPECT_EQ(e.words(), nullptr);
+    } else {
+      ASSERT_NE(e.words(), nullptr);
+      EXPECT_EQ(e.words()->kind, f.words);
+      EXPECT_EQ(e.words()->place.column, f.wordsColumn);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    NeitherReading,
+    testing::Values(
+        Failing{"12 3", Notation::kPostfix, Kind::kOperandsLeftOver, 5, Kind::kOperandsLeftOver, 5},
+        Failing{"ab+*", Notation::kPostfix, Kind::kTooFewOperands, 4, Kind::kTooFewOperands, 3},
+        Failing{"a b + *", Notation::kPostfix, Kind::kTooFewOperands, 7, Kind::kNothingToBuild, 0},
+        Failing{"a -", Notation::kPostfix, Kind::kTooFewOperands, 3, Kind::kNothingToBuild, 0},
+        Failing{"+ 12 3 4", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 8},
+        Failing{"+abc", Notation::kPrefix, Kind::kTrailingInput, 4, Kind::kTooFewOperands, 1},
+        Failing{"* 12 34 5", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 9},
+        Failing{"* * 12", Notation::kPrefix, Kind::kTooFewOperands, 1, Kind::kTooFewOperands, 3}));
+
+TEST(Tokens, ErrorsQuoteTheWholeToken) {
+  try {
+    read("a rate", Notation::kInfix);
+    FAIL() << "read";
+  } catch (const ExpressionError& e) {
+    EXPECT_EQ(e.kind(), Kind::kOperatorMissing);
+    EXPECT_EQ(e.column(), 3U);
+    EXPECT_EQ(e.token(), "rate");
+  }
+}
+
+// A tab, a carriage return, a no-break space and a byte-order mark at the
+// start are blanks in the textbook's reading, at the places of their bytes;
+// in the program's, each is an operand.
+TEST(Blanks, FromOtherSystems) {
+  for (const char* text : {"a\tb+",
+                           "ab+\r\n",
+                           "a\xc2\xa0"
+                           "b +",
+                           "\xef\xbb\xbf"
+                           "ab+"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(written(writePostfix, read(text, Notation::kPostfix).get()), "ab+");
+    EXPECT_THROW(read(text, Notation::kPostfix, Operators::kProgram), ExpressionError);
+  }
+  // A no-break space's lead byte alone is an operand, and the mark only
+  // at the start.
+  EXPECT_EQ(written(writePostfix, read("a\xc2+", Notation::kPostfix).get()), "a\xc2+");
+  try {
+    read(
+        "\xef\xbb\xbf"
+        "a+",
+        Notation::kPostfix);
+    FAIL() << "read";
+  } catch (const ExpressionError& e) {
+    EXPECT_EQ(e.column(), 5U);  // the '+', counted with the mark's bytes
+  }
+}
+
+// Each node's token framed by single spaces; the picture gives each its
+// width; the outline and the graph label it whole, and a unary minus has
+// one child.
+TEST(Views, OfTokens) {
+  const Tree tree = read("rate*x1-3.5", Notation::kInfix);
+  std::ostringstream listing;
+  traversePostorder(tree.get(), listing);
+  EXPECT_EQ(listing.str(), " rate  x1  *  3.5  - \n");
+  EXPECT_EQ(written([](const node* t, std::ostream& out) { drawTree(t, out); }, tree.get()),
+            "       ___-_\n"
+            "      /     \\\n"
+            "   __*      3.5\n"
+            "  /   \\\n"
+            "rate   x1");
+  EXPECT_EQ(pictureWidth(tree.get(), 0), 15U);
+  std::ostringstream picture;
+  drawTree(tree.get(), picture);
+  EXPECT_EQ(pictureSize(tree.get(), 0), picture.str().size());
+
+  const Tree product = read("12*(3+4)", Notation::kInfix);
+  std::ostringstream drawn;
+  drawTree(product.get(), drawn);
+  EXPECT_EQ(drawn.str(), "  _*__\n /    \\\n12     +\n      / \\\n     3   4\n");
+  EXPECT_EQ(pictureSize(product.get(), 0), drawn.str().size());
+
+  const Tree minus = read("-ab1", Notation::kInfix);
+  EXPECT_EQ(written([](const node* t, std::ostream& out) { drawTree(t, out); }, minus.get()),
+            "-_\n  \\\n  ab1");
+  EXPECT_EQ(written(writeOutline, minus.get()), "-\n`-- ab1");
+  std::ostringstream dot;
+  writeDot(minus.get(), dot);
+  EXPECT_NE(dot.str().find("n0 -> n1;\n  n1 [label=\"ab1\"];\n}"), std::string::npos) << dot.str();
+  std::ostringstream inorder;
+  traverseInorder(minus.get(), inorder);
+  EXPECT_EQ(inorder.str(), " -  ab1 \n");
+}
+
+TEST(Tokens, KindsOfOperands) {
+  for (const char* number : {"12", "3.5", ".5", "0", "7."}) {
+    EXPECT_EQ(kindOf(number), TokenKind::kNumber) << number;
+  }
+  for (const char* name : {"x", "x1", "rate", "n_2", "_"}) {
+    EXPECT_EQ(kindOf(name), TokenKind::kName) << name;
+  }
+  for (const char* other : {"3.5.2", "2x", ".", "$", "x.y", ""}) {
+    EXPECT_EQ(kindOf(other), TokenKind::kOther) << other;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#ifndef TREE_TRAVERSAL_TOKENS_H
+#define TREE_TRAVERSAL_TOKENS_H
+
+// The tokens of an expression's nodes. A node of buildTree's holds one
+// byte, its info. The readers of words (words.h) read operands of several
+// bytes too, numbers such as 12 and 3.5 and names such as rate and x1: such
+// a node's info is a space, which no reader makes a node of, and its token
+// lies beside it, made and released with it (releaseTree releases both).
+#include <cstdint>
+#include <string_view>
+
+#include "tree-traversal/tree.h"
+
+namespace tree_traversal {
+
+// The token of a node of any reader's tree: its byte, or the bytes beside
+// it. Valid while the node is.
+std::string_view tokenOf(const node* t) noexcept;
+
+// Whether any node of the tree has a token of several bytes: then the
+// notations separate their tokens by blanks. Linear, on a work stack.
+bool hasLongTokens(const node* t);
+
+// What a token of an operand is: a number (digits, with at most one point
+// among or before them: 12, 3.5, .5), a name (a letter or '_', then
+// letters, digits and '_': x, x1, rate, n_2), or neither.
+enum class TokenKind { kNumber, kName, kOther };
+TokenKind kindOf(std::string_view token) noexcept;
+
+// Whether the byte may be part of a word: a letter, a digit, '_' or '.'.
+constexpr bool isWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.';
+}
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_TOKENS_H
