@@ -51,9 +51,12 @@ class Output {
   void framed(const node* t) {
     const char c = t->info;
     if (c == kLongToken) {
-      put(' ');
-      put(tokenAt(t));
-      put(' ');
+      const std::string_view token = tokenAt(t);
+      if (!BufferAreas::putFramed(access_.buffer(), token)) {
+        put(' ');
+        put(token);
+        put(' ');
+      }
     } else if (!BufferAreas::putFramed(access_.buffer(), c)) {
       put(' ');
       put(c);

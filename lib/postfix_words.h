@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/infix_reader.h"
@@ -44,12 +45,11 @@ class PostfixWords {
   ~PostfixWords() { releaseAll(pending_); }
 
   node* read() {
-    for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
-      watch_.token(t.place, t.text);
-      if (t.type == TokenType::kOperand) {
-        operand(t);
-      } else {
-        operate(t);
+    if constexpr (std::is_same_v<Watch, Unwatched>) {
+      readFast();
+    } else {
+      for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
+        take(t);
       }
     }
     watch_.end();
@@ -85,6 +85,101 @@ class PostfixWords {
 
  private:
   using Words = ExpressionError::Words;
+
+  void take(const Token& t) {
+    watch_.token(t.place, t.text);
+    if (t.type == TokenType::kOperand) {
+      operand(t);
+    } else {
+      operate(t);
+    }
+  }
+
+  // Where nobody watches: a byte at a time, as buildTree reads, each run
+  // of word bytes gathered as it comes; the scanner's tokens only where a
+  // byte may begin a blank of several. The same steps as the watched
+  // reading's, which takes every token from the scanner.
+  void readFast() {
+    ReaderInput& input = scan_.input();
+    bool inRun = false;
+    const auto endRun = [this, &inRun] {
+      if (inRun) {
+        inRun = false;
+        const std::string_view token = run_.view();
+        split_ = split_ || token.size() > 1;  // the readings part here
+        node* const x = makeNode(token);
+        try {
+          pending_.push(x);
+        } catch (...) {
+          releaseTree(x);
+          throw;
+        }
+        ++trees_;
+      }
+    };
+    for (;;) {
+      if (scan_.holding()) {
+        endRun();
+        const Token t = scan_.next();
+        if (t.type == TokenType::kEnd) {
+          return;
+        }
+        take(t);
+        continue;
+      }
+      const int ch = scan_.nextByte();
+      if (ch == std::char_traits<char>::eof()) {
+        endRun();
+        return;
+      }
+      const char c = std::char_traits<char>::to_char_type(ch);
+      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+      if (kind == ByteClass::kWord && scan_.readsWords()) {
+        input.markNode();
+        if (!inRun) {
+          inRun = true;
+          run_.clear();
+        }
+        run_.push(c);
+        continue;
+      }
+      endRun();
+      switch (kind) {
+        case ByteClass::kBlank:
+          continue;
+        case ByteClass::kLead:
+          scan_.giveBack(ch, input.last());
+          continue;
+        case ByteClass::kBinary:
+        case ByteClass::kUnary:
+          input.markNode();
+          operateByte(c, kind == ByteClass::kUnary);
+          continue;
+        case ByteClass::kWord:
+        case ByteClass::kOther:
+          input.markNode();
+          pushLeaf(c);
+          continue;
+      }
+    }
+  }
+
+  // An operator read as a byte.
+  void operateByte(char op, bool unary) {
+    const std::uint64_t needs = unary ? 1 : 2;
+    if (trees_ < needs && split_) {
+      failing_ = Words{
+          ExpressionError::Kind::kTooFewOperands, scan_.input().last(), std::string(1, op), trees_};
+      asBytes();
+    }
+    if (trees_ < needs) {
+      const Place at = scan_.input().last();
+      MissingOperands e(ExpressionError::Kind::kTooFewOperands, at.offset, at, op, trees_);
+      noteWords(e);
+      throw e;
+    }
+    apply(op, unary);
+  }
 
   void operand(const Token& t) {
     if (t.text.size() > 1) {
@@ -204,6 +299,7 @@ class PostfixWords {
 
   Scanner scan_;
   Watch watch_;
+  RunBytes run_;  // the run of word bytes being read
   Stack<node*> pending_{50};
   std::uint64_t trees_ = 0;  // on pending_
   bool split_ = false;       // a run of several bytes has come

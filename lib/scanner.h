@@ -9,6 +9,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/operators.h"
 #include "lib/reader_input.h"
@@ -24,6 +25,59 @@ struct Token {
   TokenType type;
   std::string_view text;  // valid until the next token
   Place place;            // of its first byte
+};
+
+// What a byte is to the textbook's reading, before it is read on: a
+// blank, a byte of a word, an operator, or a byte that may begin a blank of
+// several bytes (a no-break space, a byte-order mark), which only the
+// scanner reads; every other byte is an operand of its own.
+enum class ByteClass : unsigned char { kOther, kBlank, kWord, kBinary, kUnary, kLead };
+
+constexpr ByteClass textbookClassOf(unsigned char b) {
+  const char c = static_cast<char>(b);
+  if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+    return ByteClass::kBlank;
+  }
+  if (isWordByte(c)) {
+    return ByteClass::kWord;
+  }
+  if (binaryOf(c) != nullptr) {
+    return ByteClass::kBinary;
+  }
+  if (c == kNegationToken) {
+    return ByteClass::kUnary;
+  }
+  return b == 0xc2 || b == 0xef ? ByteClass::kLead : ByteClass::kOther;
+}
+
+struct ByteClasses {
+  ByteClass of[256];
+};
+constexpr ByteClasses kTextbookBytes = [] {
+  ByteClasses t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    t.of[b] = textbookClassOf(static_cast<unsigned char>(b));
+  }
+  return t;
+}();
+
+// Bytes put one at a time with no call but where they outgrow their room.
+class RunBytes {
+ public:
+  void push(char c) {
+    if (size_ == bytes_.size()) {
+      grow();
+    }
+    bytes_[size_++] = c;
+  }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  [[gnu::noinline]] void grow() { bytes_.resize(bytes_.empty() ? 64 : 2 * bytes_.size()); }
+
+  std::vector<char> bytes_;
+  std::size_t size_ = 0;
 };
 
 // The textbook's reading treats a tab, a carriage return and a no-break
@@ -48,14 +102,39 @@ class Scanner {
   bool readsWords() const { return words_; }
 
   const ReaderInput& input() const { return input_; }
+  ReaderInput& input() { return input_; }
 
+  // For a reader that reads bytes itself while no token is under way: the
+  // next byte, never past the end; a byte given back, which next() reads
+  // first; and a run begun with a byte already read.
+  bool holding() const { return pending_ > 0 || inRun_; }
+  int nextByte() {
+    if (atEnd_) {
+      return std::char_traits<char>::eof();
+    }
+    const int ch = input_.next();
+    atEnd_ = ch == std::char_traits<char>::eof();
+    return ch;
+  }
+  void giveBack(int ch, Place at) { hold(ch, at); }
+  void beginRun(std::string_view bytes, Place at) {
+    run_.clear();
+    for (const char c : bytes) {
+      run_.push(c);
+    }
+    inRun_ = true;
+    runAt_ = at;
+  }
+
+  // The next token. A byte's place is made only for a token's first byte:
+  // made for every byte, it would wait on the count of the byte just read.
   Token next() {
     for (;;) {
       int ch = 0;
-      Place at{};
+      Place held{};  // a byte given back with its place; offset 0: the last read
       if (pending_ > 0) {
         ch = held_[0];
-        at = heldAt_[0];
+        held = heldAt_[0];
         held_[0] = held_[1];
         heldAt_[0] = heldAt_[1];
         --pending_;
@@ -64,29 +143,49 @@ class Scanner {
         ch = atEnd_ ? std::char_traits<char>::eof() : input_.next();
         if (ch == std::char_traits<char>::eof()) {
           atEnd_ = true;
-          if (!run_.empty()) {
+          if (inRun_) {
             return takeRun();
           }
           return {TokenType::kEnd, {}, input_.end()};
         }
-        at = input_.last();
       }
+      // No byte is read from here until the place is made.
+      const auto place = [this, held] { return held.offset != 0 ? held : input_.last(); };
       const char c = std::char_traits<char>::to_char_type(ch);
       if (words_ && isWordByte(c)) {
-        if (run_.empty()) {
-          runAt_ = at;
+        if (!inRun_) {
+          run_.clear();
+          inRun_ = true;
+          runAt_ = place();
         }
-        run_ += c;
+        run_.push(c);
         input_.markNode();
+        // The rest of the run straight from the input.
+        while (pending_ == 0 && !atEnd_) {
+          const int next = input_.next();
+          if (next == std::char_traits<char>::eof()) {
+            atEnd_ = true;
+            break;
+          }
+          const char d = std::char_traits<char>::to_char_type(next);
+          if (!isWordByte(d)) {
+            hold(next, Place{});
+            break;
+          }
+          run_.push(d);
+          input_.markNode();
+        }
         continue;
       }
-      if (!run_.empty()) {
-        hold(ch, at);
+      if (inRun_) {
+        hold(ch, held);
         return takeRun();
       }
       if (c == ' ' || c == '\n') {
         continue;
       }
+      // Made before reading on past a lead byte.
+      const Place at = place();
       if (set_ == Operators::kTextbook) {
         if (c == '\t' || c == '\r') {
           continue;
@@ -152,10 +251,10 @@ class Scanner {
     ++pending_;
   }
 
+  // The run as a token; its bytes stay until the next one begins.
   Token takeRun() {
-    runText_.swap(run_);
-    run_.clear();
-    return {TokenType::kOperand, runText_, runAt_};
+    inRun_ = false;
+    return {TokenType::kOperand, run_.view(), runAt_};
   }
 
   ReaderInput input_;
@@ -165,8 +264,8 @@ class Scanner {
   bool words_;
   bool atEnd_ = false;
   char byte_ = '\0';
-  std::string run_;
-  std::string runText_;
+  RunBytes run_;
+  bool inRun_ = false;
   Place runAt_{};
   int held_[2]{};
   Place heldAt_[2]{};

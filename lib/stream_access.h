@@ -4,8 +4,12 @@
 // How the readers and the writers reach a stream's buffer and report its
 // failure (stream_access.cpp). Internal to the libraries: never installed.
 #include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstring>
 #include <ios>
 #include <streambuf>
+#include <string_view>
 
 namespace tree_traversal {
 
@@ -52,6 +56,20 @@ class BufferAreas : public std::streambuf {
     p[1] = c;
     p[2] = ' ';
     (b.*&BufferAreas::pbump)(3);
+    return true;
+  }
+
+  // The same for a token of several bytes.
+  static bool putFramed(std::streambuf& b, std::string_view token) {
+    char* const p = (b.*&BufferAreas::pptr)();
+    if (static_cast<std::size_t>((b.*&BufferAreas::epptr)() - p) < token.size() + 2 ||
+        token.size() > INT_MAX - 2) {
+      return false;
+    }
+    p[0] = ' ';
+    std::memcpy(p + 1, token.data(), token.size());
+    p[token.size() + 1] = ' ';
+    (b.*&BufferAreas::pbump)(static_cast<int>(token.size() + 2));
     return true;
   }
 };
