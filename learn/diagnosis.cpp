@@ -33,17 +33,27 @@ constexpr std::size_t kQuoted = 20;
 
 std::string quoted(char c) { return quotedByte(c); }
 
-// The token at fault, quoted whole.
-std::string quotedAt(const ExpressionError& e, Charset charset) {
+// The token at fault, quoted whole: the bytes of a character of several
+// where the known line shows that the faulty byte begins one.
+std::string quotedAt(const ExpressionError& e, const ErrorSource& source, Charset charset) {
   const std::string token = e.token();
-  return token.size() > 1 ? quotedToken(token, charset) : quoted(e.byte());
+  if (token.size() > 1) {
+    return quotedToken(token, charset);
+  }
+  if (static_cast<unsigned char>(e.byte()) >= 0x80 && e.column() >= source.lineFrom) {
+    const auto at = static_cast<std::size_t>(e.column() - source.lineFrom);
+    if (const std::size_t length = wideCharacterAt(source.line, at); length != 0) {
+      return quotedToken(source.line.substr(at, length), charset);
+    }
+  }
+  return quoted(e.byte());
 }
 
 std::string countOf(std::uint64_t n, const char* one, const char* many) {
   return n == 1 ? std::string("an ") + one : std::to_string(n) + " " + many;
 }
 
-std::string messageOf(const ExpressionError& e, Charset charset) {
+std::string messageOf(const ExpressionError& e, const ErrorSource& source, Charset charset) {
   switch (e.kind()) {
     case Kind::kTooFewOperands:
       if (e.byte() == '~') {
@@ -66,13 +76,13 @@ std::string messageOf(const ExpressionError& e, Charset charset) {
       return std::string("an operand is missing ") +
              (e.byte() == '\0' ? std::string("at the end") : "before " + quoted(e.byte()));
     case Kind::kOperatorMissing:
-      return "an operator is missing before " + quotedAt(e, charset);
+      return "an operator is missing before " + quotedAt(e, source, charset);
     case Kind::kUnclosedParenthesis:
       return "'(' is never closed";
     case Kind::kUnopenedParenthesis:
       return "')' closes no '('";
     case Kind::kTrailingInput:
-      return quotedAt(e, charset) + " comes after a complete expression";
+      return quotedAt(e, source, charset) + " comes after a complete expression";
     case Kind::kNothingToBuild:
       break;
   }
@@ -83,13 +93,13 @@ std::string messageOf(const ExpressionError& e, Charset charset) {
 // The faulty line, cut to fit, and a caret under the fault. The line is
 // shown as messages show bytes, so the window is cut in columns, between
 // the shown pieces of its bytes.
-std::string excerptOf(const ExpressionError& e,
+std::string excerptAt(std::uint64_t column,
                       const ErrorSource& source,
                       std::size_t width,
                       Charset charset) {
   const std::string_view line = source.line;
-  if (line.empty() || e.kind() == Kind::kNothingToBuild || e.column() < source.lineFrom ||
-      e.column() - source.lineFrom > line.size() || width < 2) {
+  if (line.empty() || column < source.lineFrom || column - source.lineFrom > line.size() ||
+      width < 2) {
     return "";
   }
   const ShownText shownLine = shownText(line, charset);
@@ -97,7 +107,7 @@ std::string excerptOf(const ExpressionError& e,
   const std::size_t last = pieces.size() - 1;  // the end's piece
   // Lines narrower than the terminal, so that none wraps.
   const std::size_t room = width - 1;
-  const auto faultByte = static_cast<std::size_t>(e.column() - source.lineFrom);
+  const auto faultByte = static_cast<std::size_t>(column - source.lineFrom);
   // The piece that shows the fault's byte, or the end's.
   std::size_t fault = 0;
   while (fault < last && pieces[fault + 1].byte <= faultByte) {
@@ -156,6 +166,13 @@ std::string excerptOf(const ExpressionError& e,
   }
   const std::size_t caret = std::size_t{cutBefore ? 3U : 0U} + columns(from, fault);
   return excerpt + "\n" + std::string(caret, ' ') + "^\n";
+}
+
+std::string excerptOf(const ExpressionError& e,
+                      const ErrorSource& source,
+                      std::size_t width,
+                      Charset charset) {
+  return e.kind() == Kind::kNothingToBuild ? "" : excerptAt(e.column(), source, width, charset);
 }
 
 // The first character of more than one byte that a terminal shows, as
@@ -368,11 +385,25 @@ std::vector<Note> notesOn(const ExpressionError& e,
 }  // namespace
 
 ErrorSource wholeSource(std::string_view text, const ExpressionError& e) {
+  return wholeSource(text, e.line());
+}
+
+Diagnosis diagnoseAt(
+    Place at, std::string message, const ErrorSource& source, std::size_t width, Charset charset) {
+  Diagnosis d;
+  d.line = at.line + source.linesBefore;
+  d.column = at.column;
+  d.message = std::move(message);
+  d.excerpt = excerptAt(at.column, source, width, charset);
+  return d;
+}
+
+ErrorSource wholeSource(std::string_view text, std::uint64_t faultLine) {
   ErrorSource source;
   source.head = text;
   source.whole = true;
   std::size_t start = 0;
-  for (std::uint64_t line = 1; line < e.line(); ++line) {
+  for (std::uint64_t line = 1; line < faultLine; ++line) {
     start = text.find('\n', start);
     if (start == std::string_view::npos) {
       return source;  // the line is not in the text: no excerpt
@@ -397,7 +428,7 @@ Diagnosis diagnose(const ExpressionError& e,
     d.line = e.line() + source.linesBefore;
     d.column = e.column();
   }
-  d.message = messageOf(e, charset);
+  d.message = messageOf(e, source, charset);
   d.excerpt = excerptOf(e, source, width, charset);
   d.notes = notesOn(e, source, from, charset, operators);
   return d;

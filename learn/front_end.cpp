@@ -111,6 +111,14 @@ std::string unknownNotation(std::string_view name, FrontEnd front) {
          (front == FrontEnd::kPage ? "Read as" : "--from") + ": it is " + notationNames();
 }
 
+std::string letHint(std::string_view name, FrontEnd front) {
+  const std::string let = std::string(name) + "=NUMBER";
+  if (front == FrontEnd::kPage) {
+    return "give it a value in Let, as " + quotedWord(let);
+  }
+  return "give it a value with " + quotedWord("--let " + let);
+}
+
 std::optional<Operators> operatorsNamed(std::string_view name) {
   if (name == "+*") {
     return Operators::kProgram;
@@ -131,6 +139,9 @@ std::optional<TraceName> traceNamed(std::string_view name) {
   if (name == "build") {
     return TraceName{true, Walk::kPostorder};
   }
+  if (name == "value") {
+    return TraceName{false, Walk::kPostorder, true};
+  }
   for (const WalkEntry& e : kWalks) {
     if (name == e.name) {
       return TraceName{false, e.walk};
@@ -149,7 +160,8 @@ const char* nameOf(Walk w) {
 }
 
 std::string traceNames() {
-  return "build, " + listed(kWalks, " and ", [](const char* name) { return std::string(name); });
+  return "build, value, " +
+         listed(kWalks, " and ", [](const char* name) { return std::string(name); });
 }
 
 std::string unknownTrace(std::string_view name) {

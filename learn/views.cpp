@@ -93,7 +93,7 @@ namespace {
 // where there is none), its line and its first column.
 struct Cell {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::string token;
+  const node* t;  // null for a subtree cut off
   std::size_t l;
   std::size_t r;
   std::size_t depth;
@@ -102,6 +102,9 @@ struct Cell {
 
 // What stands for a subtree that the picture leaves out.
 constexpr char kCutOff = '~';
+
+// The columns that a cell takes: its token's, one a byte.
+std::size_t widthOf(const Cell& c) { return c.t != nullptr ? tokenAt(c.t).size() : 1; }
 
 struct Queued {
   const node* t;  // null for the mark of a subtree cut off
@@ -134,9 +137,8 @@ std::vector<Cell> cellsOf(const node* root, std::size_t levels) {
   std::vector<Cell> cells;
   std::size_t next = 1;  // the index of the next cell queued
   eachCell(root, levels, [&cells, &next](const Queued& q) {
-    Cell c{std::string(1, kCutOff), Cell::kNone, Cell::kNone, q.depth, 0};
+    Cell c{q.t, Cell::kNone, Cell::kNone, q.depth, 0};
     if (q.t != nullptr) {
-      c.token = shownToken(q.t);
       c.l = q.t->l != s_z ? next++ : Cell::kNone;
       c.r = q.t->r != s_z ? next++ : Cell::kNone;
     }
@@ -160,7 +162,7 @@ void placeInOrder(std::vector<Cell>& cells) {
     }
     i = work.pop();
     cells[i].column = column;
-    column += cells[i].token.size() + 1;
+    column += widthOf(cells[i]) + 1;
     i = cells[i].r;
   }
 }
@@ -291,14 +293,14 @@ void drawTree(const node* t, std::ostream& out, std::size_t levels) {
       const Cell& c = cells[i];
       if (c.l != Cell::kNone) {
         const Cell& l = cells[c.l];
-        line.append(leftEdge(l.column, l.token.size()) + 1 - line.size(), ' ');
+        line.append(leftEdge(l.column, widthOf(l)) + 1 - line.size(), ' ');
         line.append(c.column - line.size(), '_');
         joined = true;
       }
-      putAt(line, c.column, c.token);
+      putAt(line, c.column, c.t != nullptr ? shownToken(c.t) : std::string(1, kCutOff));
       if (c.r != Cell::kNone) {
         const Cell& r = cells[c.r];
-        line.append(rightEdge(r.column, r.token.size()) - line.size(), '_');
+        line.append(rightEdge(r.column, widthOf(r)) - line.size(), '_');
         joined = true;
       }
     }
@@ -310,11 +312,11 @@ void drawTree(const node* t, std::ostream& out, std::size_t levels) {
         const Cell& c = cells[i];
         if (c.l != Cell::kNone) {
           const Cell& l = cells[c.l];
-          putAt(line, leftEdge(l.column, l.token.size()), "/");
+          putAt(line, leftEdge(l.column, widthOf(l)), "/");
         }
         if (c.r != Cell::kNone) {
           const Cell& r = cells[c.r];
-          putAt(line, rightEdge(r.column, r.token.size()), "\\");
+          putAt(line, rightEdge(r.column, widthOf(r)), "\\");
         }
       }
       o.put(line);

@@ -45,6 +45,7 @@ function(files_of libdir program dev)
     include/tree-traversal/quoting.h
     include/tree-traversal/readers.h
     include/tree-traversal/trace.h
+    include/tree-traversal/values.h
     include/tree-traversal/tokens.h
     include/tree-traversal/tree-traversal.h
     include/tree-traversal/tree.h

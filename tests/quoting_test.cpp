@@ -170,7 +170,7 @@ TEST(FrontEnd, Names) {
   EXPECT_EQ(traceNamed("level")->walk, Walk::kLevelorder);
   EXPECT_TRUE(traceNamed("build")->build);
   EXPECT_FALSE(traceNamed("").has_value());
-  EXPECT_EQ(traceNames(), "build, post, pre, in and level");
+  EXPECT_EQ(traceNames(), "build, value, post, pre, in and level");
   EXPECT_EQ(gradedViewNamed("infix"), Answering::kInfix);
   EXPECT_FALSE(gradedViewNamed("draw").has_value());
   EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level or --infix");

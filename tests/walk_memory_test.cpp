@@ -41,9 +41,14 @@ support::ChildResult run(const std::string& program,
   return support::runChild(program, input, options);
 }
 
+// Out of memory: the program says so, or the C++ runtime does; or, below
+// what either needs to start, the dynamic loader does, each build in words
+// of its own, before any code of theirs runs.
 bool ranOut(const support::ChildResult& r) {
   return r.err.find("out of memory") != std::string::npos ||
-         r.err.find("terminate called") != std::string::npos;
+         r.err.find("terminate called") != std::string::npos ||
+         r.err.find("error while loading shared libraries") != std::string::npos ||
+         r.err.find("cannot allocate TLS data") != std::string::npos;
 }
 
 // From 6 MiB, in steps of 512 KiB, to where the system's build has shown

@@ -63,6 +63,18 @@ struct Diagnosis {
 // points into: all of it, and the faulty line to its end.
 ErrorSource wholeSource(std::string_view text, const ExpressionError& e);
 
+// What is known of an expression given whole as `text`, for a fault on
+// its line `line`.
+ErrorSource wholeSource(std::string_view text, std::uint64_t line);
+
+// A fault found in an expression that was read, as a value's (values.h):
+// the message at `at`, with the line and a caret under it, and no notes.
+Diagnosis diagnoseAt(Place at,
+                     std::string message,
+                     const ErrorSource& source,
+                     std::size_t width,
+                     Charset charset = Charset::kAscii);
+
 // Says what is wrong with an expression read in the notation `from` and
 // the given operators (readers.h), in lines of at most `width` columns
 // where it shows the input, in the character set `charset`. Each note is

@@ -31,16 +31,20 @@ std::string notationNames();
 // or the control that gave it.
 std::string unknownNotation(std::string_view name, FrontEnd front);
 
+// The note on a name without a value, as each front end gives one.
+std::string letHint(std::string_view name, FrontEnd front);
+
 // The operators by name: "+*" for the program's, "all" for the
 // textbook's (kinds.h).
 std::optional<Operators> operatorsNamed(std::string_view name);
 std::string unknownOperators(std::string_view name, FrontEnd front);
 
-// A trace by name: "build" for the reading, or a walk's, "post", "pre",
-// "in", "level".
+// A trace by name: "build" for the reading, "value" for the evaluation
+// (values.h), or a walk's, "post", "pre", "in", "level".
 struct TraceName {
   bool build;
-  Walk walk;  // where it is not the reading's
+  Walk walk;  // where it is neither the reading's nor the value's
+  bool value = false;
 };
 std::optional<TraceName> traceNamed(std::string_view name);
 const char* nameOf(Walk w);

@@ -19,6 +19,7 @@
 #include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/version.h"
 #include "tree-traversal/views.h"
@@ -40,6 +41,7 @@ const ViewOption kViews[] = {
     {"outline", writeOutline, writeOutline, outlineSize, LargeView::kOutline, kInCharset},
     {"dot", writeDot, writeDot, nullptr, {}, 0},
     {"stats", writeStats, nullptr, nullptr, {}, 0},
+    {"value", nullptr, nullptr, nullptr, {}, kOneLine | kValue},
 };
 
 const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, {}, 0};
@@ -54,6 +56,7 @@ enum Code : int {
   kDepthCode,
   kCheckCode,
   kAnswersCode,
+  kLetCode,
 };
 
 const char kUsageText[] =
@@ -96,8 +99,13 @@ const char kUsageText[] =
     "      --dot       write the tree as a Graphviz graph, for dot(1)\n"
     "      --stats     write the tree's figures: nodes, height, width, and\n"
     "                  whether it is perfect, complete and balanced\n"
+    "      --value     write the expression's exact value: an integer, or a\n"
+    "                  fraction in lowest terms and its decimal where it ends\n"
+    "      --let NAME=NUMBER  give the name NAME the value NUMBER (-3, 2.5);\n"
+    "                  may be given several times\n"
     "      --trace[=WHAT]  write a line for each step of the reading (build, the\n"
-    "                  default) and of the walks post, pre, in and level; WHAT\n"
+    "                  default), of the evaluation (value) and of the walks\n"
+    "                  post, pre, in and level; WHAT\n"
     "                  is a comma-separated list. Stack entries are the trees\n"
     "                  built so far, in infix, or the nodes, each in quotes; z\n"
     "                  is the marker that the postorder walk pushes above a\n"
@@ -200,6 +208,8 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
     }
     if (trace->build) {
       settings.traceBuild = true;
+    } else if (trace->value) {
+      settings.traceValue = true;
     } else {
       settings.tracedWalks.push_back(trace->walk);
     }
@@ -207,9 +217,26 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
   }
   // The walks' traces are a view of their own; the reading's alone, asked
   // for before any view, is the trace with no listing.
-  if (!settings.tracedWalks.empty() || settings.views.empty()) {
+  if (!settings.tracedWalks.empty() || settings.traceValue || settings.views.empty()) {
     settings.views.push_back(&kTraceView);
   }
+  return std::nullopt;
+}
+
+// --let NAME=NUMBER.
+std::optional<Status> parseLet(const char* text, Settings& settings) {
+  const std::string_view let(text);
+  const std::size_t equals = let.find('=');
+  const std::string_view name = let.substr(0, equals);
+  if (equals == std::string_view::npos || kindOf(name) != TokenKind::kName) {
+    return usageError("--let takes NAME=NUMBER, a name such as x or rate, not " + quotedWord(let));
+  }
+  const std::optional<Fraction> value = numberOf(let.substr(equals + 1), true);
+  if (!value.has_value()) {
+    return usageError("--let " + std::string(name) + "= takes a number such as 3, -2 or 0.5, not " +
+                      quotedWord(let.substr(equals + 1)));
+  }
+  settings.names.emplace_back(std::string(name), *value);
   return std::nullopt;
 }
 
@@ -269,6 +296,7 @@ std::vector<option> longOptions() {
       {"depth", required_argument, nullptr, kDepthCode},
       {"check", required_argument, nullptr, kCheckCode},
       {"answers", required_argument, nullptr, kAnswersCode},
+      {"let", required_argument, nullptr, kLetCode},
       {"quiet", no_argument, nullptr, 'q'},
       {"verbose", no_argument, nullptr, 'v'},
       {"help", no_argument, nullptr, kHelpCode},
@@ -356,6 +384,8 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
     case kCheckCode:
       settings.answer = arg;
       return std::nullopt;
+    case kLetCode:
+      return parseLet(arg, settings);
     case kAnswersCode:
       settings.answers = arg;
       return std::nullopt;

@@ -13,6 +13,7 @@
 
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/kinds.h"
+#include "tree-traversal/values.h"
 
 struct node;  // tree.h
 
@@ -33,6 +34,7 @@ enum ViewTrait : unsigned {
   kOneLine = 1,    // one line for each expression
   kWide = 2,       // a picture, whose width a terminal may lack
   kInCharset = 4,  // drawn in the user's character set
+  kValue = 8,      // the expression's value (values.h)
 };
 
 // A view that an option asks for, and all that its option means: how it is
@@ -64,6 +66,8 @@ struct Settings {
   std::optional<std::string> path;  // FILE; standard input where none or "-"
   bool traceBuild = false;
   std::vector<Walk> tracedWalks;
+  bool traceValue = false;
+  Names names;                         // --let
   std::size_t depth = 0;               // levels of the pictures: 0, all
   std::optional<std::string> answer;   // --check
   std::optional<std::string> answers;  // --answers, the file

@@ -33,8 +33,10 @@
 #include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 #include "tree-walk/expression_input.h"
 #include "tree-walk/options.h"
@@ -102,6 +104,18 @@ class Origin {
 
   // The first bytes, which the warnings are about.
   std::string_view head() const { return input_ != nullptr ? input_->head() : text_; }
+
+  // All of its bytes, where they are known: `whole` keeps them where they
+  // are read.
+  std::optional<std::string_view> wholeText(std::string& whole) const {
+    if (input_ == nullptr) {
+      return text_;
+    }
+    if (input_->wholeKnown(whole)) {
+      return std::string_view(whole);
+    }
+    return std::nullopt;
+  }
 
   // What is known of it around an error. `whole` keeps the bytes that the
   // source points into, where they are known.
@@ -236,7 +250,7 @@ class Session {
           put(out_, heading);
         }
         for (const ViewOption* v : settings_.views) {
-          if (!showView(*v, root.get(), header)) {
+          if (!showView(*v, root.get(), header, origin, source)) {
             failed_ = true;
             break;
           }
@@ -279,12 +293,19 @@ class Session {
   // False where the view was too big to write: the expression's later
   // views are not shown either. `where` names the expression, with its
   // line where each line is one.
-  bool showView(const ViewOption& v, const node* root, const std::string& where) {
+  bool showView(const ViewOption& v,
+                const node* root,
+                const std::string& where,
+                const Origin& origin,
+                const Source& source) {
+    if (v.has(kValue)) {
+      return showValue(root, false, origin, source);
+    }
     if (v.write == nullptr) {
       for (const Walk w : settings_.tracedWalks) {
         traceWalk(root, w, out_, width_);
       }
-      return true;
+      return !settings_.traceValue || showValue(root, true, origin, source);
     }
     if (tooBigToLookAt(v, root, where)) {
       return false;
@@ -298,6 +319,40 @@ class Session {
       noteWidePicture(root);
     }
     return true;
+  }
+
+  // The value, or its trace; an error of the value at its token, where the
+  // expression's bytes are known, with the note on a name without one.
+  bool showValue(const node* root, bool traced, const Origin& origin, const Source& source) {
+    try {
+      if (traced) {
+        traceEvaluation(root, settings_.names, out_, width_);
+      } else {
+        const Fraction v = evaluate(root, settings_.names);
+        put(out_, shownValue(v) + "\n");
+      }
+      return true;
+    } catch (const ValueError& e) {
+      std::string whole;
+      const std::optional<std::string_view> text = origin.wholeText(whole);
+      std::optional<Place> at;
+      if (text.has_value()) {
+        at = placeOf(root, e.at(), *text, settings_.from, settings_.operators);
+      }
+      Diagnosis d;
+      d.message = e.what();
+      if (at.has_value()) {
+        ErrorSource known = wholeSource(*text, at->line);
+        known.linesBefore = origin.firstLine() - 1;
+        d = diagnoseAt(*at, e.what(), known, width_, charset_);
+      }
+      if (e.kind() == ValueError::Kind::kNoValue) {
+        d.notes.push_back({letHint(tokenOf(e.at()), FrontEnd::kCommandLine), std::nullopt});
+      }
+      sayLines(writtenAs(d, kProgram, source, frontEnd()));
+      failed_ = true;
+      return false;
+    }
   }
 
   // A picture or an outline of more than a GiB would only fill a disk: it
