@@ -20,7 +20,7 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-expect '--lines --level --levels' tree-walk --l
+expect '--lines --level --levels --let' tree-walk --l
 expect '--post --pre --postfix --prefix' tree-walk --p
 expect '--from=' tree-walk --fr
 expect 'infix' tree-walk --from i
@@ -30,6 +30,9 @@ expect 'postfix prefix' tree-walk --from p
 expect '' tree-walk -e ab
 expect 'post,pre' tree-walk --trace post,p
 expect 'build' tree-walk --trace b
+expect 'value' tree-walk --trace=v
+expect '+*' tree-walk --operators=+
+expect '' tree-walk --let x
 expect 'sheet.txt' tree-walk --answers she
 expect 'sheet.txt' tree-walk she
 expect '--lines.txt' tree-walk -- --l
