@@ -114,7 +114,8 @@ std::string unknownNotation(std::string_view name, FrontEnd front) {
 std::string letHint(std::string_view name, FrontEnd front) {
   const std::string let = std::string(name) + "=NUMBER";
   if (front == FrontEnd::kPage) {
-    return "give it a value in Let, as " + quotedWord(let);
+    return "the page gives names no values: tree-walk " + quotedWord("--let " + let) +
+           " gives it one";
   }
   return "give it a value with " + quotedWord("--let " + let);
 }

@@ -41,7 +41,7 @@ TEST_P(Values, AreExact) {
   const Names names{{"x", {-3, 1}}};
   EXPECT_EQ(shownValue(evaluate(tree.get(), names)), c.shown);
   for (const auto& [write, from] :
-       {std::pair{writePostfix, Notation::kPostfix}, std::pair{writePrefix, Notation::kPrefix}}) {
+       {std::pair{&writePostfix, Notation::kPostfix}, std::pair{&writePrefix, Notation::kPrefix}}) {
     std::ostringstream form;
     write(tree.get(), form);
     SCOPED_TRACE(form.str());

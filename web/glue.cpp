@@ -21,9 +21,11 @@
 #include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 
 using emscripten::val;
@@ -55,15 +57,37 @@ std::string shown(View view, const node* t) {
 // What tree-walk writes on standard error for an expression that cannot be
 // read: the message, the line with its caret, and the notes.
 std::string errorOf(const ExpressionError& e, const std::string& text, Notation from) {
-  return writtenAs(diagnose(e, wholeSource(text, e), from, kWidth, Charset::kUtf8),
-                   kProgram,
-                   kSource,
-                   FrontEnd::kPage);
+  return writtenAs(
+      diagnose(e, wholeSource(text, e), from, kWidth, Charset::kUtf8, Operators::kTextbook),
+      kProgram,
+      kSource,
+      FrontEnd::kPage);
 }
 
-// Its warnings, as tree-walk writes them.
-std::string warningsOf(const std::string& text) {
-  return warningsWritten(text, kProgram, kSource, 0);
+// The error of a value, as tree-walk --value writes it: at its token,
+// with the page's note on a name without a value.
+std::string valueErrorOf(const ValueError& e,
+                         const node* root,
+                         const std::string& text,
+                         Notation from) {
+  Diagnosis d;
+  d.message = e.what();
+  if (const std::optional<Place> at = placeOf(root, e.at(), text, from, Operators::kTextbook)) {
+    d = diagnoseAt(*at, e.what(), wholeSource(text, at->line), kWidth, Charset::kUtf8);
+  }
+  if (e.kind() == ValueError::Kind::kNoValue) {
+    d.notes.push_back({letHint(tokenOf(e.at()), FrontEnd::kPage), std::nullopt});
+  }
+  return writtenAs(d, kProgram, kSource, FrontEnd::kPage);
+}
+
+// The value, or why it has none.
+std::string valueOf(const node* root, const std::string& text, Notation from) {
+  try {
+    return shownValue(evaluate(root)) + "\n";
+  } catch (const ValueError& e) {
+    return valueErrorOf(e, root, text, from);
+  }
 }
 
 // A picture or an outline too big to show: what the page says in its place.
@@ -71,10 +95,10 @@ std::string tooBig(LargeView what, std::uint64_t bytes) {
   return tooBigToShow(what, bytes, FrontEnd::kPage);
 }
 
-// The tree of the expression.
+// The tree of the expression, read as tree-walk reads it.
 Tree treeOf(const std::string& text, Notation notation) {
   std::istringstream in(text);
-  return Tree(buildTree(in, notation));
+  return Tree(readExpression(in, notation, Operators::kTextbook));
 }
 
 // A request's answer: what answer(result, notation) puts into it, or,
@@ -116,6 +140,7 @@ val show(const std::string& text, const std::string& from) {
     views.set("postfix", shown(writePostfix, t));
     views.set("prefix", shown(writePrefix, t));
     views.set("stats", shown(writeStats, t));
+    views.set("value", valueOf(t, text, notation));
     const std::uint64_t picture = pictureSize(t, 0);
     views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
     views.set("drawTooBig",
@@ -125,7 +150,7 @@ val show(const std::string& text, const std::string& from) {
     views.set("outlineTooBig",
               outline <= kMostShown ? std::string() : tooBig(LargeView::kOutline, outline));
     result.set("views", views);
-    result.set("warnings", warningsOf(text));
+    result.set("warnings", "");  // tree-walk warns only in the program's operators
   });
 }
 
@@ -155,7 +180,14 @@ val trace(const std::string& text, const std::string& from, const std::string& w
       result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, unknownTrace(what)));
     } else if (traced->build) {
       std::istringstream in(text);
-      const Tree tree(buildTreeTraced(in, notation, out, kWidth));
+      const Tree tree(buildTreeTraced(in, notation, Operators::kTextbook, out, kWidth));
+    } else if (traced->value) {
+      const Tree tree = treeOf(text, notation);
+      try {
+        traceEvaluation(tree.get(), {}, out, kWidth);
+      } catch (const ValueError& e) {
+        result.set("error", valueErrorOf(e, tree.get(), text, notation));
+      }
     } else {
       traceWalk(treeOf(text, notation).get(), traced->walk, out, kWidth);
     }
@@ -183,7 +215,7 @@ val check(const std::string& text,
     }
     const Tree tree = treeOf(text, notation);
     try {
-      const Grade g = grade(tree.get(), *answering, answer);
+      const Grade g = grade(tree.get(), *answering, answer, Operators::kTextbook);
       result.set("right", g.right);
       result.set("says", g.says + "\n");
     } catch (const ExpressionError& e) {
@@ -191,11 +223,13 @@ val check(const std::string& text,
       // tree-walk gives none.
       ErrorSource source = wholeSource(answer, e);
       source.whole = false;
-      result.set("error",
-                 writtenAs(diagnose(e, source, Notation::kInfix, kWidth, Charset::kUtf8),
-                           kProgram,
-                           Source{"--check", false},
-                           FrontEnd::kPage));
+      result.set(
+          "error",
+          writtenAs(
+              diagnose(e, source, Notation::kInfix, kWidth, Charset::kUtf8, Operators::kTextbook),
+              kProgram,
+              Source{"--check", false},
+              FrontEnd::kPage));
     }
   });
 }

@@ -24,6 +24,11 @@
 //    untraced, with no line wider than the width; and the last line of a
 //    postfix build before its end shows the tree as writeInfix writes it,
 //    cut to its first and last twelve bytes;
+//  - read in the textbook's operators, in each notation, the bytes make a
+//    tree or an error; a tree's infix, postfix and prefix forms read back as
+//    the same tree, where no operand is a parenthesis or a '~' and no form
+//    holds a no-break space or a byte-order mark; and each tree read back
+//    has the same value, or fails for the same reason;
 //  - nothing that a call makes outlives it but the tree it returns, which
 //    releaseTree releases whole.
 #include <cstddef>
@@ -38,14 +43,18 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 #include "tree_support.h"
 
@@ -299,6 +308,70 @@ void checkTraces(const std::string& bytes) {
   }
 }
 
+// A tree of the textbook's reading, or none where the bytes are no
+// expression.
+Tree textbookTree(const std::string& bytes, Notation from) {
+  std::istringstream in(bytes);
+  try {
+    return Tree(readExpression(in, from, Operators::kTextbook));
+  } catch (const ExpressionError&) {
+    return Tree();
+  }
+}
+
+// The value as text, or the kind of failure.
+std::string valueText(const node* t) {
+  try {
+    return shownValue(evaluate(t, {{"a", {1, 2}}, {"x", {-3, 1}}}));
+  } catch (const ValueError& e) {
+    return "error " + std::to_string(static_cast<int>(e.kind()));
+  }
+}
+
+bool readsBack(const node* t) {
+  bool plain = true;
+  std::vector<const node*> work{t};
+  while (!work.empty()) {
+    const node* const x = work.back();
+    work.pop_back();
+    const std::string_view token = tokenOf(x);
+    if (x->l == s_z && x->r == s_z && (token == "(" || token == ")" || token == "~")) {
+      plain = false;
+    }
+    for (const node* const c : {x->l, x->r}) {
+      if (c != s_z) {
+        work.push_back(c);
+      }
+    }
+  }
+  return plain;
+}
+
+void checkTextbook(const std::string& bytes) {
+  const alloc::Mark before = alloc::mark();
+  for (const Notation from : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
+    const Tree tree = textbookTree(bytes, from);
+    if (tree == nullptr || !readsBack(tree.get())) {
+      continue;
+    }
+    const std::string postfix = shown(writePostfix, tree.get());
+    const std::string value = valueText(tree.get());
+    for (const auto& [write, notation] : {std::pair{&writeInfix, Notation::kInfix},
+                                          std::pair{&writePostfix, Notation::kPostfix},
+                                          std::pair{&writePrefix, Notation::kPrefix}}) {
+      const std::string form = shown(write, tree.get());
+      if (form.find("\xc2\xa0") != std::string::npos || form.rfind("\xef\xbb\xbf", 0) == 0) {
+        continue;
+      }
+      const Tree back = textbookTree(form, notation);
+      require(back != nullptr, "a textbook tree's forms read back");
+      require(shown(writePostfix, back.get()) == postfix, "as the same tree");
+      require(valueText(back.get()) == value, "whose value is the same");
+    }
+  }
+  require(alloc::liveSince(before) == 0, "nothing outlives a textbook reading");
+}
+
 // The last line of a postfix build, at any width that holds it, shows the
 // tree that writeInfix writes, cut in the middle as the trace cuts it.
 void checkLastBuildLine(const std::string& bytes, const node* root) {
@@ -331,6 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkOtherReaders(bytes);
   checkTraces(bytes);
+  checkTextbook(bytes);
 
   node* root = nullptr;
   Error error = Error::kNone;

@@ -39,7 +39,7 @@ VIEWS = {
     "post": "--post", "pre": "--pre", "in": "--in", "level": "--level",
     "levels": "--levels", "infix": "--infix", "postfix": "--postfix",
     "prefix": "--prefix", "draw": "--draw", "outline": "--outline",
-    "dot": "--dot", "stats": "--stats",
+    "dot": "--dot", "stats": "--stats", "value": "--value",
 }
 
 CASES = [
@@ -61,9 +61,13 @@ CASES = [
     ("infix, closing nothing", "a)", "infix"),
     ("prefix, more after the end", "+ab c", "prefix"),
     ("infix read as postfix", "a+b", "postfix"),
+    ("a textbook exercise", "5 6 2 + * 12 4 / -", "postfix"),
+    ("fractions and powers", "(2+5)*(3-6)/(7*8)-2^-2", "infix"),
+    ("a division by zero", "4/(2-2)", "infix"),
+    ("a unary minus", "~ ^ a 2", "prefix"),
 ]
 
-TRACED = ["build", "post", "pre", "in", "level"]
+TRACED = ["build", "post", "pre", "in", "level", "value"]
 
 
 class Failures:
@@ -84,6 +88,8 @@ def tree_walk(tree_walk_path, workdir, text, *args):
                        capture_output=True, check=False)
     # The page names its control where tree-walk names the option.
     err = re.sub(r"--from=(\w+) reads it so", r"choose Read as: \1", r.stderr.decode("utf-8"))
+    err = re.sub(r"give it a value with '(--let [^']*)'",
+                 r"the page gives names no values: tree-walk '\1' gives it one", err)
     return r.stdout.decode("utf-8"), err, r.returncode
 
 
@@ -157,7 +163,9 @@ def check_views(page, f, tree_walk_path, workdir, name, text, notation):
     f.expect(not page.shown("error"), f"{name}: no error")
     f.expect(page.text("warnings") == err, f"{name}: the warnings {page.text('warnings')!r} {err!r}")
     for view, option in VIEWS.items():
-        expected, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", option)
+        expected, said, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", option)
+        if view == "value":
+            expected += said  # the page shows why there is none in its place
         f.expect(page.text("v-" + view) == expected or view == "dot",
                  f"{name}: {option}\n{page.text('v-' + view)!r}\n{expected!r}")
     # The graph is written out as its box opens, by the box's toggle event,
