@@ -149,7 +149,8 @@ def busy_rows(binaries, peer, make_input, size, runs, out):
             path.unlink()
     csv_path = out / "busy.csv"
     with open(csv_path, "w", newline="") as f:
-        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        fields = list(dict.fromkeys(k for row in rows for k in row))
+        writer = csv.DictWriter(f, fieldnames=fields)
         writer.writeheader()
         writer.writerows(rows)
     print(f"busy-machine table written to {csv_path}")
@@ -280,6 +281,65 @@ def reader_rows(walk, shape, path, runs, tmp):
     return rows
 
 
+def respelled(path, target, spell):
+    """The postfix input at `path` written to `target` with each operand byte
+    spelled anew by `spell(random)` and every token followed by a space."""
+    import random
+    rng = random.Random(5)
+    data = path.read_bytes()
+    with open(target, "wb") as f:
+        for b in data:
+            c = bytes([b])
+            if c in b"+*":
+                f.write(c + b" ")
+            elif c not in b" \n":
+                f.write(spell(rng) + b" ")
+        f.write(b"\n")
+
+
+def word_rows(walk, make_input, shape, size, path, runs, tmp):
+    """The same tree with operands of up to eight letters against one of one
+    letter, both separated by spaces: tree-walk --post's time and peak
+    memory, which are per node since the trees have as many; then --value on
+    numbers at a tenth of the size and at the size, whose ratio of time per
+    byte shows it linear."""
+    letters = b"abcdefgh"
+    words = tmp / f"{path.name}.words"
+    single = tmp / f"{path.name}.single"
+    respelled(path, words, lambda r: bytes(r.choice(letters) for _ in range(r.randint(1, 8))))
+    respelled(path, single, lambda r: bytes([r.choice(letters)]))
+    post = [walk, "--post"]
+    seconds = median_seconds_each([(post, words), (post, single)], runs)
+    rows = [ratio_row(shape, words.stat().st_size, "words", seconds[0], seconds[1],
+                      peak_kb(post, words), peak_kb(post, single),
+                      "  (against one letter an operand)")]
+    # --value and its trace, on numbers, at a tenth of the size and at the
+    # size: the time a byte of each shows them linear, chains included.
+    for bytes_, source in ((size // 10, None), (size, path)):
+        if source is None:
+            source = tmp / f"{path.name}.small"
+            with open(source, "wb") as f:
+                subprocess.run([str(make_input), shape, str(bytes_)], stdout=f, check=True)
+        numbers = tmp / f"{path.name}.numbers"
+        # Ones, whose sums and products stay small at any size.
+        respelled(source, numbers, lambda r: b"1")
+        length = numbers.stat().st_size
+        for view in (["--value"], ["--trace=value"]):
+            command = [walk, *view]
+            s_ = median_seconds_each([(command, numbers)], runs)[0]
+            rows.append({"shape": shape, "bytes": length, "view": view[0],
+                         "tree_walk_s": round(s_, 4),
+                         "ns_per_byte": round(s_ / length * 1e9, 2)})
+            print(f"{shape:<9} {view[0]:<14} {length:>10} bytes {s_:>8.3f} s "
+                  f"{s_ / length * 1e9:>7.2f} ns a byte", flush=True)
+        numbers.unlink()
+        if source != path:
+            source.unlink()
+    for f in (words, single):
+        f.unlink()
+    return rows
+
+
 def tree_walk_rows(program, walk, make_input, size, runs, out):
     """tree-walk's listings and infix form against the program's postorder
     listing on each shape at the largest size: median time and peak memory
@@ -303,6 +363,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             seconds = median_seconds([program] + commands, path, runs)
             program_kb = peak_kb(program, path)
             rows += reader_rows(walk, shape, path, runs, Path(tmp))
+            rows += word_rows(walk, make_input, shape, size, path, runs, Path(tmp))
             for view, command, walk_s in zip(WALK_VIEWS, commands, seconds[1:]):
                 rows.append(ratio_row(shape, path.stat().st_size, view, walk_s, seconds[0],
                                       peak_kb(command, path), program_kb))
@@ -317,7 +378,8 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             print(f"{view} of a random tree of 1000 nodes: {ms:.2f} ms a run")
     csv_path = out / "tree_walk.csv"
     with open(csv_path, "w", newline="") as f:
-        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        fields = list(dict.fromkeys(k for row in rows for k in row))
+        writer = csv.DictWriter(f, fieldnames=fields)
         writer.writeheader()
         writer.writerows(rows)
     print(f"tree-walk table written to {csv_path}")
@@ -450,7 +512,8 @@ def main():
 
     csv_path = args.out / "results.csv"
     with open(csv_path, "w", newline="") as f:
-        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        fields = list(dict.fromkeys(k for row in rows for k in row))
+        writer = csv.DictWriter(f, fieldnames=fields)
         writer.writeheader()
         writer.writerows(rows)
     print(f"table written to {csv_path}")

@@ -244,7 +244,9 @@ std::string wordsFound(const ExpressionError::Words& w, Charset charset) {
   std::string found;
   switch (w.kind) {
     case Kind::kTooFewOperands:
-      found = token + at + (w.token == "~" ? " lacks its operand" : " lacks an operand");
+      found = w.token.empty()
+                  ? countOf(w.count, "operand is", "operands are") + " missing at the end"
+                  : token + at + (w.token == "~" ? " lacks its operand" : " lacks an operand");
       break;
     case Kind::kOperandsLeftOver:
       found = std::to_string(w.count) + " trees remain";

@@ -77,15 +77,16 @@ class PrefixReader {
     watch_.end();
     if (top_ != nullptr) {
       const Place at = places_.pop();
-      const Words short_{ExpressionError::Kind::kTooFewOperands,
-                         at,
-                         std::string(1, operatorAt(top_)),
-                         top_->l == s_z ? 0u : 1u};
       if (bytesFailed_.has_value()) {
-        throwBytesError(short_);
+        // The word reading's tree is short of operands at the end.
+        throwBytesError(
+            Words{ExpressionError::Kind::kTooFewOperands, scan_.input().end(), "", open_});
       }
-      MissingOperands e(
-          ExpressionError::Kind::kTooFewOperands, at.offset, at, short_.token[0], short_.count);
+      MissingOperands e(ExpressionError::Kind::kTooFewOperands,
+                        at.offset,
+                        at,
+                        operatorAt(top_),
+                        top_->l == s_z ? 0 : 1);
       noteWords(e);
       throw e;
     }
@@ -172,19 +173,8 @@ class PrefixReader {
     }
     if (t.type == TokenType::kBinary) {
       ++wordNeeds_;
-      wordWaiting_.push_back({t.place, 2, t.text[0], 0});
-    } else if (t.type == TokenType::kUnary) {
-      wordWaiting_.push_back({t.place, 1, kNegation.token, 0});
-    } else {
+    } else if (t.type == TokenType::kOperand) {
       --wordNeeds_;
-      while (!wordWaiting_.empty()) {
-        WordWaiting& w = wordWaiting_.back();
-        ++w.filled;
-        if (--w.slots > 0) {
-          break;
-        }
-        wordWaiting_.pop_back();
-      }
     }
   }
 
@@ -217,8 +207,11 @@ class PrefixReader {
       }
     }
     top_ = x;
+    ++waiting_count_;
     open_ += x->info == kNegationToken ? 0 : 1;
   }
+
+  std::uint64_t waiting() const { return waiting_count_; }
 
   // x is complete: it fills the innermost waiting operator's next place,
   // and each operator that that completes fills the next one's.
@@ -233,6 +226,7 @@ class PrefixReader {
       top_->r = x;
       top_->info = operatorAt(top_);
       x = top_;
+      --waiting_count_;
       if (!replaying_) {
         places_.pop();
       }
@@ -248,39 +242,6 @@ class PrefixReader {
     split_ = true;
     leavesAtSplit_ = leaves_;
     wordNeeds_ = needs();
-    // The waiting operators and their places, taken off and put back, the
-    // innermost first off.
-    std::vector<node*> nodes;
-    std::vector<Place> places;
-    if (top_ != nullptr) {
-      nodes.push_back(top_);
-    }
-    while (waiting_.empty() == 0) {
-      nodes.push_back(waiting_.pop());
-    }
-    while (places_.empty() == 0) {
-      places.push_back(places_.pop());
-    }
-    for (std::size_t i = nodes.size(); i-- > 0;) {
-      wordWaiting_.push_back(waitingOf(nodes[i], places[i]));
-      places_.push(places[i]);
-      if (i > 0) {
-        waiting_.push(nodes[i]);
-      }
-    }
-  }
-
-  struct WordWaiting {
-    Place place;
-    int slots;
-    char op;
-    int filled;
-  };
-  static WordWaiting waitingOf(const node* x, Place at) {
-    if (x->info == kNegationToken) {
-      return {at, 1, kNegation.token, 0};
-    }
-    return {at, x->l == s_z ? 2 : 1, x->info, x->l == s_z ? 0 : 1};
   }
 
   // Builds the word reading's tree again from the byte reading's, which is
@@ -338,10 +299,10 @@ class PrefixReader {
     }
     replaying_ = false;
     releaseTree(bytes);
-    // The places of the operators that wait, as the word reading counted
-    // them.
-    for (const WordWaiting& w : wordWaiting_) {
-      places_.push(w.place);
+    // A place for each operator that waits: only the byte reading's errors
+    // are told, so none of them is ever shown.
+    for (std::uint64_t i = 0; i < waiting(); ++i) {
+      places_.push(Place{});
     }
     words_ = true;
     watch_.rereadAsWords();  // done
@@ -361,12 +322,9 @@ class PrefixReader {
   void noteWords(ExpressionError& e) const {
     if (wordFate_.has_value()) {
       e.setWords(*wordFate_);
-    } else if (split_ && wordsAlive_ && !wordWaiting_.empty()) {
-      const WordWaiting& w = wordWaiting_.back();
-      e.setWords(Words{ExpressionError::Kind::kTooFewOperands,
-                       w.place,
-                       std::string(1, w.op),
-                       static_cast<std::uint64_t>(w.filled)});
+    } else if (split_ && wordsAlive_ && wordNeeds_ > 0) {
+      e.setWords(
+          Words{ExpressionError::Kind::kTooFewOperands, scan_.input().end(), "", wordNeeds_});
     }
   }
 
@@ -386,17 +344,17 @@ class PrefixReader {
   Stack<node*> waiting_{50};
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;
-  node* done_ = nullptr;    // the complete expression
-  std::uint64_t open_ = 1;  // the places still empty
-  bool words_ = false;      // the tree is the word reading's
-  bool split_ = false;      // a run of several bytes has come
+  node* done_ = nullptr;             // the complete expression
+  std::uint64_t open_ = 1;           // the places still empty
+  std::uint64_t waiting_count_ = 0;  // operators that wait
+  bool words_ = false;               // the tree is the word reading's
+  bool split_ = false;               // a run of several bytes has come
   bool replaying_ = false;
   std::uint64_t leaves_ = 0;
   std::uint64_t leavesAtSplit_ = 0;
   // The word reading, counted where the tree is the byte reading's.
   bool wordsAlive_ = true;
   std::uint64_t wordNeeds_ = 0;
-  std::vector<WordWaiting> wordWaiting_;
   std::vector<bool> joined_;  // for each leaf since the split
   std::optional<Words> wordFate_;
   std::optional<Words> bytesFailed_;  // where the byte reading ended

@@ -132,6 +132,7 @@ struct Failing {
   Kind kind;
   std::uint64_t column;
   Kind words;  // what reading words found; kNothingToBuild for nothing said
+  // where: the token at fault, or the end where operands are missing
   std::uint64_t wordsColumn;
 };
 
@@ -164,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"a b + *", Notation::kPostfix, Kind::kTooFewOperands, 7, Kind::kNothingToBuild, 0},
         Failing{"a -", Notation::kPostfix, Kind::kTooFewOperands, 3, Kind::kNothingToBuild, 0},
         Failing{"+ 12 3 4", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 8},
-        Failing{"+abc", Notation::kPrefix, Kind::kTrailingInput, 4, Kind::kTooFewOperands, 1},
+        Failing{"+abc", Notation::kPrefix, Kind::kTrailingInput, 4, Kind::kTooFewOperands, 5},
         Failing{"* 12 34 5", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 9},
-        Failing{"* * 12", Notation::kPrefix, Kind::kTooFewOperands, 1, Kind::kTooFewOperands, 3}));
+        Failing{"* * 12", Notation::kPrefix, Kind::kTooFewOperands, 1, Kind::kTooFewOperands, 7}));
 
 TEST(Tokens, ErrorsQuoteTheWholeToken) {
   try {

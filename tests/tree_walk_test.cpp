@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "child_process.h"
 #include "shapes.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
 #include "tree_support.h"
@@ -1144,6 +1146,30 @@ std::vector<std::string> linesIn(const std::string& text) {
 }
 
 }  // namespace
+
+// With the program's operators, tree-walk lists what the program lists,
+// and fails where it fails, whatever the bytes: random ones, drawn mostly
+// from operands, the operators of both readings, the blanks of both and
+// the leads of the blanks of several bytes.
+TEST(ProgramOperators, AgreeWithTheProgram) {
+  const std::string alphabet = std::string("ab+*-/^%~ \n\t\r()12.x") + "\xc2\xa0\xef\xbb\xbf";
+  std::mt19937 random(5);
+  for (int n = 0; n < 150; ++n) {
+    std::string input;
+    const std::size_t length = random() % 24;
+    for (std::size_t i = 0; i < length; ++i) {
+      input += random() % 8 == 0 ? static_cast<char>(random() % 256)
+                                 : alphabet[random() % alphabet.size()];
+    }
+    SCOPED_TRACE(tree_traversal::shown(input));
+    support::ChildOptions options;
+    options.args = {"--operators=+*"};
+    const support::ChildResult walk = run(input, options);
+    const support::ChildResult program = support::runChild(TREE_TRAVERSAL_PROGRAM, input, {});
+    EXPECT_EQ(walk.out, program.out);
+    EXPECT_EQ(WEXITSTATUS(walk.status) == 0, program.err.empty()) << program.err << walk.err;
+  }
+}
 
 // An editor jumps from each message about a file to its line and column:
 // vim's quickfix list reads them with its default error format, and the

@@ -44,6 +44,18 @@ support::ChildResult run(const std::string& program,
 // Out of memory: the program says so, or the C++ runtime does; or, below
 // what either needs to start, the dynamic loader does, each build in words
 // of its own, before any code of theirs runs.
+// The least limit, to 4 KiB, at which the program shows the smallest tree
+// in the view.
+rlim_t leastToStart(const std::string& program, const std::vector<std::string>& args) {
+  rlim_t fails = rlim_t{1} << 20;
+  rlim_t lists = rlim_t{64} << 20;
+  while (lists - fails > (rlim_t{4} << 10)) {
+    const rlim_t mid = (fails + lists) / 2 / 4096 * 4096;
+    (run(program, "ab+", mid, args).status == 0 ? lists : fails) = mid;
+  }
+  return lists;
+}
+
 bool ranOut(const support::ChildResult& r) {
   return r.err.find("out of memory") != std::string::npos ||
          r.err.find("terminate called") != std::string::npos ||
@@ -58,6 +70,14 @@ TEST_P(WalkLimit, AsMalloc) {
     GTEST_SKIP() << "needs the pool's build without sanitizers";
   }
   const ViewCase& c = GetParam();
+  // The pool's build starts in a little more, its own code and the pool's
+  // first pages, and under a limit the pool maps up to a step ahead at each
+  // of its two ends (programs/heap.h): each build is given the same room
+  // beyond what it needs to show the smallest tree, and the pool its steps.
+  constexpr rlim_t kPoolStep = rlim_t{64} << 10;
+  const rlim_t poolStart = leastToStart(TREE_WALK, c.args);
+  const rlim_t systemStart = leastToStart(TREE_WALK_SYSTEM_ALLOC, c.args);
+  const rlim_t larger = (poolStart > systemStart ? poolStart - systemStart : 0) + 2 * kPoolStep;
   for (const char* const shape : {"left", "balanced", "random"}) {
     std::string input = shapes::named(shape, shape[0] == 'l' ? c.chainBytes : c.bytes, 3);
     if (c.infix) {
@@ -68,7 +88,7 @@ TEST_P(WalkLimit, AsMalloc) {
          limit += rlim_t{512} << 10) {
       SCOPED_TRACE(testing::Message() << shape << " at " << (limit >> 10) << " KiB");
       const support::ChildResult system = run(TREE_WALK_SYSTEM_ALLOC, input, limit, c.args);
-      const support::ChildResult pool = run(TREE_WALK, input, limit, c.args);
+      const support::ChildResult pool = run(TREE_WALK, input, limit + larger, c.args);
       if (!ranOut(system)) {
         EXPECT_EQ(pool.status, system.status);
         EXPECT_EQ(pool.out, system.out);
