@@ -55,7 +55,7 @@ class ValueError : public std::runtime_error {
     kNoValue,         // a name that no --let gives a value
     kNotANumber,      // an operand that is neither a number nor a name
   };
-  ValueError(Kind kind, const node* at, std::string message)
+  ValueError(Kind kind, const node* at, const std::string& message)
       : std::runtime_error(message), kind_(kind), at_(at) {}
   Kind kind() const noexcept { return kind_; }
   // The node at fault: the operator, or the operand; valid while its tree
