@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <type_traits>
 
 #include "lib/operators.h"
 #include "lib/reader_input.h"
 #include "lib/scanner.h"
 #include "lib/tokens.h"
+#include "lib/watch.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tree.h"
 #include "util/Stack.h"
@@ -62,25 +64,12 @@ class InfixReader {
   }
 
   node* read() {
-    for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
-      watch_.token(t.place, t.text);
-      switch (t.type) {
-        case TokenType::kOpen:
-          open(t);
-          break;
-        case TokenType::kClose:
-          close(t);
-          break;
-        case TokenType::kBinary:
-          if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
-            negate(t);
-          } else {
-            operate(t);
-          }
-          break;
-        default:
-          operand(t);
-          break;
+    if constexpr (std::is_same_v<Watch, Unwatched>) {
+      readFast();
+    } else {
+      for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
+        watch_.token(t.place, t.text);
+        take(t);
       }
     }
     watch_.end();
@@ -111,6 +100,107 @@ class InfixReader {
   }
 
  private:
+  void take(const Token& t) {
+    switch (t.type) {
+      case TokenType::kOpen:
+        open(t);
+        break;
+      case TokenType::kClose:
+        close(t);
+        break;
+      case TokenType::kBinary:
+        if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
+          negate(t);
+        } else {
+          operate(t);
+        }
+        break;
+      default:
+        operand(t);
+        break;
+    }
+  }
+
+  // Where nobody watches: a byte at a time, each run of word bytes
+  // gathered as it comes, and the scanner's tokens only where a byte may
+  // begin a blank of several. A token of one byte is given the place
+  // "the byte just read" (offset 0), made only where an error or an open
+  // parenthesis needs it: made for every byte, it would wait on the count
+  // of the byte just read. The same steps as the watched reading's.
+  void readFast() {
+    ReaderInput& input = scan_.input();
+    const bool words = set_ == Operators::kTextbook;
+    bool inRun = false;
+    Place runAt{};
+    const auto endRun = [&] {
+      if (inRun) {
+        inRun = false;
+        operand(Token{TokenType::kOperand, run_.view(), runAt});
+      }
+    };
+    for (;;) {
+      if (scan_.holding()) {
+        endRun();
+        const Token t = scan_.next();
+        if (t.type == TokenType::kEnd) {
+          return;
+        }
+        take(t);
+        continue;
+      }
+      const int ch = scan_.nextByte();
+      if (ch == std::char_traits<char>::eof()) {
+        endRun();
+        return;
+      }
+      const char c = std::char_traits<char>::to_char_type(ch);
+      if (words && isWordByte(c)) {
+        if (!inRun) {
+          inRun = true;
+          run_.clear();
+          runAt = input.last();
+        }
+        run_.push(c);
+        input.markNode();
+        continue;
+      }
+      endRun();
+      if (c == ' ' || c == '\n') {
+        continue;
+      }
+      if (words) {
+        const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+        if (kind == ByteClass::kBlank) {
+          continue;
+        }
+        if (kind == ByteClass::kLead) {
+          scan_.giveBack(ch, input.last());
+          continue;
+        }
+      }
+      input.markNode();
+      byte_ = c;
+      const std::string_view text(&byte_, 1);
+      const TokenType type = c == '('                       ? TokenType::kOpen
+                             : c == ')'                     ? TokenType::kClose
+                             : binaryOf(c, set_) != nullptr ? TokenType::kBinary
+                                                            : TokenType::kOperand;
+      take(Token{type, text, Place{}});
+    }
+  }
+
+  // A token's place: its own, or where it has none, the byte just read.
+  Place placeOf(const Token& t) const {
+    return t.place.offset != 0 ? t.place : scan_.input().last();
+  }
+
+  template <class Error>
+  [[noreturn]] void fault(const Token& t, ExpressionError::Kind kind) const {
+    Token placed = t;
+    placed.place = placeOf(t);
+    throwAt<Error>(placed, kind, 0);
+  }
+
   static void releaseOperator(node* t) noexcept {
     if (t != nullptr && t != s_z) {
       delete t;  // an operator still without its operands
@@ -119,7 +209,7 @@ class InfixReader {
 
   void operand(const Token& t) {
     if (afterOperand_) {
-      throwAt<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing, 0);
+      fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
     }
     node* const x = makeNode(t.text);
     if (operand_ != nullptr) {
@@ -137,9 +227,9 @@ class InfixReader {
 
   void open(const Token& t) {
     if (afterOperand_) {
-      throwAt<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing, 0);
+      fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
     }
-    open_.push(t.place);
+    open_.push(placeOf(t));
     try {
       hold(s_z);
     } catch (...) {
@@ -151,14 +241,14 @@ class InfixReader {
 
   void close(const Token& t) {
     if (!afterOperand_) {
-      throwAt<MissingOperands>(t, ExpressionError::Kind::kOperandMissing, 0);
+      fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
     }
     while (top_ != nullptr && top_ != s_z) {
       reduce();
     }
     if (top_ == nullptr) {
-      throw UnmatchedParenthesis(
-          ExpressionError::Kind::kUnopenedParenthesis, t.place.offset, t.place);
+      const Place at = placeOf(t);
+      throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, at.offset, at);
     }
     take();  // the marker
     open_.pop();
@@ -171,7 +261,7 @@ class InfixReader {
 
   void operate(const Token& t) {
     if (!afterOperand_) {
-      throwAt<MissingOperands>(t, ExpressionError::Kind::kOperandMissing, 0);
+      fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
     }
     const Operator& now = *binaryOf(t.text[0], set_);
     while (top_ != nullptr && top_ != s_z && appliesFirst(operatorOf(top_), now)) {
@@ -234,6 +324,8 @@ class InfixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
+  RunBytes run_;               // the run of word bytes being read
+  char byte_ = '\0';           // the token of one byte being read
   Stack<node*> operands_{50};  // below the one on top
   Stack<node*> operators_{50};
   PlaceStack open_;
