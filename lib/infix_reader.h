@@ -121,72 +121,42 @@ class InfixReader {
     }
   }
 
-  // Where nobody watches: a byte at a time, each run of word bytes
-  // gathered as it comes, and the scanner's tokens only where a byte may
-  // begin a blank of several. A token of one byte is given the place
-  // "the byte just read" (offset 0), made only where an error or an open
-  // parenthesis needs it: made for every byte, it would wait on the count
-  // of the byte just read. The same steps as the watched reading's.
+  // Where nobody watches: a byte at a time (scanner.h). A token of one
+  // byte is given the place "the byte just read" (offset 0), made only
+  // where an error or an open parenthesis needs it. The same steps as the
+  // watched reading's.
   void readFast() {
     ReaderInput& input = scan_.input();
     const bool words = set_ == Operators::kTextbook;
-    bool inRun = false;
-    Place runAt{};
-    const auto endRun = [&] {
-      if (inRun) {
-        inRun = false;
-        operand(Token{TokenType::kOperand, run_.view(), runAt});
-      }
-    };
-    for (;;) {
-      if (scan_.holding()) {
-        endRun();
-        const Token t = scan_.next();
-        if (t.type == TokenType::kEnd) {
-          return;
-        }
-        take(t);
-        continue;
-      }
-      const int ch = scan_.nextByte();
-      if (ch == std::char_traits<char>::eof()) {
-        endRun();
-        return;
-      }
-      const char c = std::char_traits<char>::to_char_type(ch);
-      if (words && isWordByte(c)) {
-        if (!inRun) {
-          inRun = true;
-          run_.clear();
-          runAt = input.last();
-        }
-        run_.push(c);
-        input.markNode();
-        continue;
-      }
-      endRun();
-      if (c == ' ' || c == '\n') {
-        continue;
-      }
-      if (words) {
-        const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-        if (kind == ByteClass::kBlank) {
-          continue;
-        }
-        if (kind == ByteClass::kLead) {
-          scan_.giveBack(ch, input.last());
-          continue;
-        }
-      }
-      input.markNode();
-      byte_ = c;
-      const std::string_view text(&byte_, 1);
-      const TokenType type = c == '('                       ? TokenType::kOpen
-                             : c == ')'                     ? TokenType::kClose
-                             : binaryOf(c, set_) != nullptr ? TokenType::kBinary
-                                                            : TokenType::kOperand;
-      take(Token{type, text, Place{}});
-    }
+    eachByte<true>(
+        scan_,
+        [this](std::string_view run, Place at) {
+          operand(Token{TokenType::kOperand, run, at});
+        },
+        [this, &input, words](int ch) {
+          const char c = std::char_traits<char>::to_char_type(ch);
+          if (c == ' ' || c == '\n') {
+            return;
+          }
+          if (words) {
+            const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+            if (kind == ByteClass::kBlank) {
+              return;
+            }
+            if (kind == ByteClass::kLead) {
+              scan_.giveBack(ch, input.last());
+              return;
+            }
+          }
+          input.markNode();
+          byte_ = c;
+          const TokenType type = c == '('                       ? TokenType::kOpen
+                                 : c == ')'                     ? TokenType::kClose
+                                 : binaryOf(c, set_) != nullptr ? TokenType::kBinary
+                                                                : TokenType::kOperand;
+          take(Token{type, std::string_view(&byte_, 1), Place{}});
+        },
+        [this](const Token& t) { take(t); });
   }
 
   // A token's place: its own, or where it has none, the byte just read.

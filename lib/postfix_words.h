@@ -95,73 +95,38 @@ class PostfixWords {
     }
   }
 
-  // Where nobody watches: a byte at a time, as buildTree reads, each run
-  // of word bytes gathered as it comes; the scanner's tokens only where a
-  // byte may begin a blank of several. The same steps as the watched
-  // reading's, which takes every token from the scanner.
+  // Where nobody watches: a byte at a time, as buildTree reads (scanner.h),
+  // with the same steps as the watched reading's, which takes every token
+  // from the scanner.
   void readFast() {
     ReaderInput& input = scan_.input();
-    bool inRun = false;
-    const auto endRun = [this, &inRun] {
-      if (inRun) {
-        inRun = false;
-        const std::string_view token = run_.view();
-        split_ = split_ || token.size() > 1;  // the readings part here
-        node* const x = makeNode(token);
-        try {
-          pending_.push(x);
-        } catch (...) {
-          releaseTree(x);
-          throw;
-        }
-        ++trees_;
-      }
-    };
-    for (;;) {
-      if (scan_.holding()) {
-        endRun();
-        const Token t = scan_.next();
-        if (t.type == TokenType::kEnd) {
-          return;
-        }
-        take(t);
-        continue;
-      }
-      const int ch = scan_.nextByte();
-      if (ch == std::char_traits<char>::eof()) {
-        endRun();
-        return;
-      }
-      const char c = std::char_traits<char>::to_char_type(ch);
-      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-      if (kind == ByteClass::kWord && scan_.readsWords()) {
-        input.markNode();
-        if (!inRun) {
-          inRun = true;
-          run_.clear();
-        }
-        run_.push(c);
-        continue;
-      }
-      endRun();
-      switch (kind) {
-        case ByteClass::kBlank:
-          continue;
-        case ByteClass::kLead:
-          scan_.giveBack(ch, input.last());
-          continue;
-        case ByteClass::kBinary:
-        case ByteClass::kUnary:
-          input.markNode();
-          operateByte(c, kind == ByteClass::kUnary);
-          continue;
-        case ByteClass::kWord:
-        case ByteClass::kOther:
-          input.markNode();
-          pushLeaf(c);
-          continue;
-      }
-    }
+    eachByte<false>(
+        scan_,
+        [this](std::string_view run, Place at) {
+          operand(Token{TokenType::kOperand, run, at});
+        },
+        [this, &input](int ch) {
+          const char c = std::char_traits<char>::to_char_type(ch);
+          const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+          switch (kind) {
+            case ByteClass::kBlank:
+              return;
+            case ByteClass::kLead:
+              scan_.giveBack(ch, input.last());
+              return;
+            case ByteClass::kBinary:
+            case ByteClass::kUnary:
+              input.markNode();
+              operateByte(c, kind == ByteClass::kUnary);
+              return;
+            case ByteClass::kWord:
+            case ByteClass::kOther:
+              input.markNode();
+              pushLeaf(c);
+              return;
+          }
+        },
+        [this](const Token& t) { take(t); });
   }
 
   // An operator read as a byte.
@@ -299,7 +264,6 @@ class PostfixWords {
 
   Scanner scan_;
   Watch watch_;
-  RunBytes run_;  // the run of word bytes being read
   Stack<node*> pending_{50};
   std::uint64_t trees_ = 0;  // on pending_
   bool split_ = false;       // a run of several bytes has come

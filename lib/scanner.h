@@ -272,6 +272,58 @@ class Scanner {
   int pending_ = 0;
 };
 
+// Drives a reader that reads bytes itself, where nobody watches: each run
+// of word bytes gathered as it comes, while the scanner reads words, and
+// handed to `run` whole, with its first byte's place where `kRunPlaces`
+// asks for one (else a place of offset 0); each other byte to `byte`; and
+// where a token of the scanner's is under way (a byte given back), that
+// token to `token`. A byte's place is made only where it is asked for:
+// made for every byte, it would wait on the count of the byte just read.
+template <bool kRunPlaces, class Run, class Byte, class TokenOf>
+void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
+  ReaderInput& input = scan.input();
+  RunBytes bytes;
+  bool inRun = false;
+  Place at{};
+  const auto endRun = [&] {
+    if (inRun) {
+      inRun = false;
+      run(bytes.view(), at);
+    }
+  };
+  for (;;) {
+    if (scan.holding()) {
+      endRun();
+      const Token t = scan.next();
+      if (t.type == TokenType::kEnd) {
+        return;
+      }
+      token(t);
+      continue;
+    }
+    const int ch = scan.nextByte();
+    if (ch == std::char_traits<char>::eof()) {
+      endRun();
+      return;
+    }
+    const char c = std::char_traits<char>::to_char_type(ch);
+    if (scan.readsWords() && isWordByte(c)) {
+      if (!inRun) {
+        inRun = true;
+        bytes.clear();
+        if constexpr (kRunPlaces) {
+          at = input.last();
+        }
+      }
+      bytes.push(c);
+      input.markNode();
+      continue;
+    }
+    endRun();
+    byte(ch);
+  }
+}
+
 }  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_LIB_SCANNER_H
