@@ -100,7 +100,8 @@ class InfixReader {
   }
 
  private:
-  void take(const Token& t) {
+  // Inline, so that a token made by the byte loop is never put in memory.
+  [[gnu::always_inline]] void take(const Token& t) {
     switch (t.type) {
       case TokenType::kOpen:
         open(t);
