@@ -6,6 +6,8 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/infix_reader.h"
@@ -52,27 +54,13 @@ class PrefixReader {
   }
 
   node* read() {
-    for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
-      watch_.token(t.place, t.text);
-      const bool run = t.type == TokenType::kOperand && t.text.size() > 1;
-      if (run && !words_) {
-        if (!split_) {
-          split();
-        }
-        bytesOf(t);
-        continue;
+    if constexpr (std::is_same_v<Watch, Unwatched>) {
+      readFast();
+    } else {
+      for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
+        watch_.token(t.place, t.text);
+        take(t);
       }
-      if (split_ && wordsAlive_ && !words_) {
-        if (done_ != nullptr && wordNeeds_ > 0) {
-          // The byte reading ends here, and the word reading goes on.
-          bytesFailed_ =
-              Words{ExpressionError::Kind::kTrailingInput, t.place, std::string(t.text), 0};
-          asWords("", false);
-        } else {
-          countWord(t);
-        }
-      }
-      token(t);
     }
     watch_.end();
     if (top_ != nullptr) {
@@ -104,6 +92,71 @@ class PrefixReader {
  private:
   using Words = ExpressionError::Words;
 
+  [[gnu::always_inline]] void take(const Token& given) {
+    const bool run = given.type == TokenType::kOperand && given.text.size() > 1;
+    if (run && !words_) {
+      if (!split_) {
+        split();
+      }
+      bytesOf(given);
+      return;
+    }
+    if (split_ && wordsAlive_ && !words_) {
+      const Token t{given.type, given.text, placeOf(given)};
+      if (done_ != nullptr && wordNeeds_ > 0) {
+        // The byte reading ends here, and the word reading goes on.
+        bytesFailed_ =
+            Words{ExpressionError::Kind::kTrailingInput, t.place, std::string(t.text), 0};
+        asWords("", false);
+      } else {
+        countWord(t);
+      }
+    }
+    token(given);
+  }
+
+  // Where nobody watches: a byte at a time (scanner.h). A token of one
+  // byte is given the place "the byte just read" (offset 0), made only
+  // where an error or a waiting operator needs it. The same steps as the
+  // watched reading's.
+  void readFast() {
+    ReaderInput& input = scan_.input();
+    const bool words = set_ == Operators::kTextbook;
+    eachByte<true>(
+        scan_,
+        [this](std::string_view run, Place at) {
+          take(Token{TokenType::kOperand, run, at});
+        },
+        [this, &input, words](int ch) {
+          const char c = std::char_traits<char>::to_char_type(ch);
+          if (c == ' ' || c == '\n') {
+            return;
+          }
+          if (words) {
+            const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+            if (kind == ByteClass::kBlank) {
+              return;
+            }
+            if (kind == ByteClass::kLead) {
+              scan_.giveBack(ch, input.last());
+              return;
+            }
+          }
+          input.markNode();
+          byte_ = c;
+          const TokenType type = binaryOf(c, set_) != nullptr   ? TokenType::kBinary
+                                 : words && c == kNegationToken ? TokenType::kUnary
+                                                                : TokenType::kOperand;
+          take(Token{type, std::string_view(&byte_, 1), Place{}});
+        },
+        [this](const Token& t) { take(t); });
+  }
+
+  // A token's place: its own, or where it has none, the byte just read.
+  Place placeOf(const Token& t) const {
+    return t.place.offset != 0 ? t.place : scan_.input().last();
+  }
+
   static char operatorAt(const node* x) {
     return x->info == kNegationToken ? kNegation.token : x->info;
   }
@@ -113,9 +166,10 @@ class PrefixReader {
     if (done_ != nullptr) {
       if (bytesFailed_.has_value()) {
         throwBytesError(
-            Words{ExpressionError::Kind::kTrailingInput, t.place, std::string(t.text), 0});
+            Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0});
       }
-      throwAt<OperandsLeftOver>(t, ExpressionError::Kind::kTrailingInput, 0);
+      throwAt<OperandsLeftOver>(
+          Token{t.type, t.text, placeOf(t)}, ExpressionError::Kind::kTrailingInput, 0);
     }
     if (t.type == TokenType::kOperand) {
       node* const x = makeNode(t.text);
@@ -124,7 +178,7 @@ class PrefixReader {
       complete(x);
     } else {
       const bool unary = t.type == TokenType::kUnary;
-      wait(new node{unary ? kNegationToken : t.text[0], s_z, s_z}, t.place);
+      wait(new node{unary ? kNegationToken : t.text[0], s_z, s_z}, placeOf(t));
       watch_.waits(unary ? kNegationToken : t.text[0]);
     }
   }
@@ -341,6 +395,7 @@ class PrefixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
+  char byte_ = '\0';  // the token of one byte being read
   Stack<node*> waiting_{50};
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;
