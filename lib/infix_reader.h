@@ -30,7 +30,7 @@ template <class Error>
 [[noreturn]] void throwAt(const Token& token, ExpressionError::Kind kind, std::uint64_t count) {
   Error e(kind, token.place.offset, token.place, token.text.empty() ? '\0' : token.text[0], count);
   if (token.text.size() > 1) {
-    e.setToken(token.text);
+    e.setToken(std::string(token.text));
   }
   throw e;
 }

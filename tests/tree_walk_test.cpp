@@ -1165,7 +1165,9 @@ TEST(ProgramOperators, AgreeWithTheProgram) {
     support::ChildOptions options;
     options.args = {"--operators=+*"};
     const support::ChildResult walk = run(input, options);
-    const support::ChildResult program = support::runChild(TREE_TRAVERSAL_PROGRAM, input, {});
+    support::ChildOptions plain;
+    plain.environment = {support::withoutLeakCheck()};  // it leaves its tree at exit
+    const support::ChildResult program = support::runChild(TREE_TRAVERSAL_PROGRAM, input, plain);
     EXPECT_EQ(walk.out, program.out);
     EXPECT_EQ(WEXITSTATUS(walk.status) == 0, program.err.empty()) << program.err << walk.err;
   }

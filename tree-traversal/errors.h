@@ -9,7 +9,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -96,7 +95,7 @@ class ExpressionError {
     }
     return byte_ == '\0' ? std::string() : std::string(1, byte_);
   }
-  void setToken(std::string_view token) { token_ = std::make_shared<const std::string>(token); }
+  void setToken(const std::string& token) { token_ = std::make_shared<const std::string>(token); }
 
   // Where a reader of words read the input both ways (words.h), and this
   // is the error of reading every byte as a token: what reading each word
