@@ -321,8 +321,9 @@ def word_rows(walk, make_input, shape, size, path, runs, tmp):
             with open(source, "wb") as f:
                 subprocess.run([str(make_input), shape, str(bytes_)], stdout=f, check=True)
         numbers = tmp / f"{path.name}.numbers"
-        # Ones, whose sums and products stay small at any size.
-        respelled(source, numbers, lambda r: b"1")
+        # Zeros, whose sums and products stay within 64 bits at any size,
+        # as ones do not on a balanced tree; every node is still computed.
+        respelled(source, numbers, lambda r: b"0")
         length = numbers.stat().st_size
         for view in (["--value"], ["--trace=value"]):
             command = [walk, *view]
