@@ -28,12 +28,12 @@ namespace tree_traversal {
 // there, where a run has k bytes, the byte reading has k - 1 trees more
 // than the word reading at every step, so it never runs short of operands
 // where the word reading does not, and at the end at most one of them has
-// a single tree. So the reader builds the word reading's trees and counts
-// the byte reading's: where the word reading runs short, it builds the
-// byte reading's trees again from the tokens of its own, once, and goes
-// on reading bytes; at the end, where the word reading has not a single
-// tree, it does the same to fail as the byte reading fails. Either way it
-// reads the input once, and the rebuilding is linear.
+// a single tree. So the reader builds the word reading's trees: where the
+// word reading runs short, it builds the byte reading's trees again from
+// the tokens of its own, once, and goes on reading bytes; at the end,
+// where the word reading has not a single tree, it does the same to fail
+// as the byte reading fails. Either way it reads the input once, and the
+// rebuilding is linear.
 template <class Watch>
 class PostfixWords {
  public:
