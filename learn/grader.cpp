@@ -21,12 +21,16 @@ namespace {
 
 using Tokens = std::vector<std::string_view>;
 
+// The unary minus where the arity is asked for: no token holds a NUL
+// beside other bytes, so it is told from every operand.
+constexpr std::string_view kUnaryMinus("-\0unary", 7);
+
 // The tokens of a walk, each node's; where `arity` is asked for, a unary
 // minus as '~', so that it is told from the binary one.
 Tokens tokensOf(const node* t, Answering view, bool arity) {
   Tokens tokens;
   const auto visit = [&tokens, arity](const node* x) {
-    tokens.push_back(arity && isNegation(x) ? std::string_view("~") : tokenAt(x));
+    tokens.push_back(arity && isNegation(x) ? kUnaryMinus : tokenAt(x));
   };
   switch (view) {
     case Answering::kPreorder:
@@ -47,6 +51,9 @@ Tokens tokensOf(const node* t, Answering view, bool arity) {
 }
 
 std::string quotedOf(std::string_view token) {
+  if (token == kUnaryMinus) {
+    return "the unary '-'";
+  }
   return token.size() == 1 ? quotedByte(token[0]) : quotedToken(token);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tree-traversal/errors.h"
+#include "tree-traversal/grader.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
 #include "tree-traversal/tree-traversal.h"
@@ -243,6 +244,34 @@ TEST(Views, OfTokens) {
   std::ostringstream inorder;
   traverseInorder(minus.get(), inorder);
   EXPECT_EQ(inorder.str(), " -  ab1 \n");
+}
+
+// Answers of several-byte tokens, separated by blanks, and a unary minus
+// told from the binary one in an infix answer.
+TEST(Grading, OfTokens) {
+  struct Case {
+    const char* expression;
+    Answering view;
+    const char* answer;
+    const char* says;
+  };
+  for (const Case c : {Case{"12*(3+4)", Answering::kPreorder, "* 12 + 3 4", "right"},
+                       Case{"12*(3+4)",
+                            Answering::kPreorder,
+                            "* 1 2 + 3 4",
+                            "wrong: node 2: expected '12', the answer has '1'"},
+                       Case{"a*b", Answering::kPostorder, "ab*", "right"},
+                       Case{"x1-y", Answering::kInorder, "x1 - y", "right"},
+                       Case{"-a-b", Answering::kInfix, "(-a)-b", "right"},
+                       Case{"-a-b",
+                            Answering::kInfix,
+                            "-(a-b)",
+                            "wrong: node 1 in preorder: expected '-', the answer has the unary "
+                            "'-'"}}) {
+    SCOPED_TRACE(c.answer);
+    const Tree tree = read(c.expression, Notation::kInfix);
+    EXPECT_EQ(grade(tree.get(), c.view, c.answer, Operators::kTextbook).says, c.says);
+  }
 }
 
 TEST(Tokens, KindsOfOperands) {
