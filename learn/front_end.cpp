@@ -3,6 +3,8 @@
 #include "tree-traversal/front_end.h"
 
 #include "tree-traversal/diagnosis.h"
+#include "tree-traversal/tokens.h"
+#include "tree-traversal/values.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -223,6 +225,32 @@ std::string writtenAs(const Diagnosis& d,
     text += messageLine(program, source.file ? &source : nullptr, at, Severity::kNote, words);
   }
   return text;
+}
+
+std::string valueErrorWritten(const ValueError& e,
+                              const node* root,
+                              std::optional<std::string_view> text,
+                              Notation from,
+                              Operators operators,
+                              std::uint64_t linesBefore,
+                              std::size_t width,
+                              Charset charset,
+                              std::string_view program,
+                              const Source& source,
+                              FrontEnd front) {
+  Diagnosis d;
+  d.message = e.what();
+  const std::optional<Place> at =
+      text.has_value() ? placeOf(root, e.at(), *text, from, operators) : std::nullopt;
+  if (at.has_value()) {
+    ErrorSource known = wholeSource(*text, at->line);
+    known.linesBefore = linesBefore;
+    d = diagnoseAt(*at, e.what(), known, width, charset);
+  }
+  if (e.kind() == ValueError::Kind::kNoValue) {
+    d.notes.push_back({letHint(tokenOf(e.at()), front), std::nullopt});
+  }
+  return writtenAs(d, program, source, front);
 }
 
 std::string warningsWritten(std::string_view head,

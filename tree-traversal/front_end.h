@@ -6,6 +6,7 @@
 // form of its messages about each kind of input, and the words of the
 // notes' hints. tree-walk and the page both speak through it, so that they
 // never say a thing differently.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +15,12 @@
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/quoting.h"
 
+struct node;  // tree.h
+
 namespace tree_traversal {
 
 struct Diagnosis;  // diagnosis.h
+class ValueError;  // values.h
 
 // Who speaks: the command line names options, the page its controls.
 enum class FrontEnd { kCommandLine, kPage };
@@ -96,6 +100,23 @@ std::string writtenAs(const Diagnosis& d,
                       std::string_view program,
                       const Source& source,
                       FrontEnd front);
+
+// Why an expression that was read has no value (values.h), as the front
+// end writes it: at its token where the expression's text is known (`text`,
+// the expression as it was read, from `from` in `operators`; its first line
+// `linesBefore` into its source), with the line and a caret, and for a name
+// without a value the note on how it gets one.
+std::string valueErrorWritten(const ValueError& e,
+                              const node* root,
+                              std::optional<std::string_view> text,
+                              Notation from,
+                              Operators operators,
+                              std::uint64_t linesBefore,
+                              std::size_t width,
+                              Charset charset,
+                              std::string_view program,
+                              const Source& source,
+                              FrontEnd front);
 
 // The warnings about an expression that was read, as the front end writes
 // them, each at its place; `linesBefore` as in ErrorSource.

@@ -292,7 +292,8 @@ class Session {
 
   // False where the view was too big to write: the expression's later
   // views are not shown either. `where` names the expression, with its
-  // line where each line is one.
+  // line where each line is one. A value that cannot be had fails the
+  // expression, and its other views go on.
   bool showView(const ViewOption& v,
                 const node* root,
                 const std::string& where,
@@ -321,8 +322,7 @@ class Session {
     return true;
   }
 
-  // The value, or its trace; an error of the value at its token, where the
-  // expression's bytes are known, with the note on a name without one.
+  // The value, or its trace; why it has none, as the front end says it.
   bool showValue(const node* root, bool traced, const Origin& origin, const Source& source) {
     try {
       if (traced) {
@@ -334,24 +334,19 @@ class Session {
       return true;
     } catch (const ValueError& e) {
       std::string whole;
-      const std::optional<std::string_view> text = origin.wholeText(whole);
-      std::optional<Place> at;
-      if (text.has_value()) {
-        at = placeOf(root, e.at(), *text, settings_.from, settings_.operators);
-      }
-      Diagnosis d;
-      d.message = e.what();
-      if (at.has_value()) {
-        ErrorSource known = wholeSource(*text, at->line);
-        known.linesBefore = origin.firstLine() - 1;
-        d = diagnoseAt(*at, e.what(), known, width_, charset_);
-      }
-      if (e.kind() == ValueError::Kind::kNoValue) {
-        d.notes.push_back({letHint(tokenOf(e.at()), FrontEnd::kCommandLine), std::nullopt});
-      }
-      sayLines(writtenAs(d, kProgram, source, frontEnd()));
+      sayLines(valueErrorWritten(e,
+                                 root,
+                                 origin.wholeText(whole),
+                                 settings_.from,
+                                 settings_.operators,
+                                 origin.firstLine() - 1,
+                                 width_,
+                                 charset_,
+                                 kProgram,
+                                 source,
+                                 frontEnd()));
       failed_ = true;
-      return false;
+      return true;
     }
   }
 

@@ -70,15 +70,17 @@ std::string valueErrorOf(const ValueError& e,
                          const node* root,
                          const std::string& text,
                          Notation from) {
-  Diagnosis d;
-  d.message = e.what();
-  if (const std::optional<Place> at = placeOf(root, e.at(), text, from, Operators::kTextbook)) {
-    d = diagnoseAt(*at, e.what(), wholeSource(text, at->line), kWidth, Charset::kUtf8);
-  }
-  if (e.kind() == ValueError::Kind::kNoValue) {
-    d.notes.push_back({letHint(tokenOf(e.at()), FrontEnd::kPage), std::nullopt});
-  }
-  return writtenAs(d, kProgram, kSource, FrontEnd::kPage);
+  return valueErrorWritten(e,
+                           root,
+                           text,
+                           from,
+                           Operators::kTextbook,
+                           0,
+                           kWidth,
+                           Charset::kUtf8,
+                           kProgram,
+                           kSource,
+                           FrontEnd::kPage);
 }
 
 // The value, or why it has none.
