@@ -523,6 +523,13 @@ std::vector<WalkCase> cases() {
        "tree-walk: -e:1:3: 'y' has no value\nx+y\n  ^\n"
        "tree-walk: note: give it a value with '--let y=NUMBER'\n",
        1},
+      {"ValueFailsAlone",
+       {"--from=infix", "--value", "--infix", "-e", "x/0"},
+       "",
+       "x/0\n",
+       "tree-walk: -e:1:1: 'x' has no value\nx/0\n^\n"
+       "tree-walk: note: give it a value with '--let x=NUMBER'\n",
+       1},
       {"ValueOnItsLine",
        {"--lines", "--value"},
        "1 2 +\n\n3 0 /\n",
