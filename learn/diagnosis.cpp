@@ -281,7 +281,9 @@ void textbookNotes(const ExpressionError& e,
   }
   // The byte at fault and the one before it, in the known bytes, where
   // the fault is on the first line that they hold.
-  const std::size_t at = e.line() == 1 && e.column() >= 1 ? e.column() - 1 : std::string_view::npos;
+  const std::size_t at = e.line() == 1 && e.column() >= 1 && e.column() - 1 <= known.size()
+                             ? static_cast<std::size_t>(e.column() - 1)
+                             : std::string_view::npos;
   std::size_t before = std::string_view::npos;
   if (at != std::string_view::npos && at <= known.size()) {
     for (std::size_t i = at; i-- > 0;) {

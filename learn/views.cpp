@@ -176,10 +176,13 @@ void putAt(std::string& line, std::size_t column, std::string_view text) {
 // Where the edge to a child meets the child's token, `width` wide from
 // `column`: a left child's '/' just past its middle, a right child's '\'
 // just before it, so that one byte's is just beside it.
-std::uint64_t leftEdge(std::uint64_t column, std::uint64_t width) {
+// In the picture's columns (std::size_t) and in its size's (64 bits).
+template <class Column>
+Column leftEdge(Column column, Column width) {
   return column + (width + 1) / 2;
 }
-std::uint64_t rightEdge(std::uint64_t column, std::uint64_t width) {
+template <class Column>
+Column rightEdge(Column column, Column width) {
   return column + (width - 1) / 2 - 1;
 }
 

@@ -187,7 +187,8 @@ class PrefixReader {
   // a leaf of its own, while the word reading counts the run as one.
   void bytesOf(const Token& t) {
     const bool turns = wordsAlive_ && wordNeeds_ > 0 && needs() < t.text.size();
-    const std::size_t take = turns ? needs() : t.text.size();
+    // Where it turns, the byte reading needs fewer than the run's bytes.
+    const std::size_t take = turns ? static_cast<std::size_t>(needs()) : t.text.size();
     if (wordsAlive_) {
       countWord(t);
     }
