@@ -105,8 +105,8 @@ class Scanner {
   ReaderInput& input() { return input_; }
 
   // For a reader that reads bytes itself while no token is under way: the
-  // next byte, never past the end; a byte given back, which next() reads
-  // first; and a run begun with a byte already read.
+  // next byte, never past the end; and a byte given back, which next()
+  // reads first.
   bool holding() const { return pending_ > 0 || inRun_; }
   int nextByte() {
     if (atEnd_) {
@@ -117,14 +117,6 @@ class Scanner {
     return ch;
   }
   void giveBack(int ch, Place at) { hold(ch, at); }
-  void beginRun(std::string_view bytes, Place at) {
-    run_.clear();
-    for (const char c : bytes) {
-      run_.push(c);
-    }
-    inRun_ = true;
-    runAt_ = at;
-  }
 
   // The next token. A byte's place is made only for a token's first byte:
   // made for every byte, it would wait on the count of the byte just read.
