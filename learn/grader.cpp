@@ -32,21 +32,12 @@ Tokens tokensOf(const node* t, Answering view, bool arity) {
   const auto visit = [&tokens, arity](const node* x) {
     tokens.push_back(arity && isNegation(x) ? kUnaryMinus : tokenAt(x));
   };
-  switch (view) {
-    case Answering::kPreorder:
-    case Answering::kInfix:
-      preorderWalk(t, visit, Unwatched{});
-      break;
-    case Answering::kInorder:
-      inorderWalk(t, visit, Unwatched{});
-      break;
-    case Answering::kLevelorder:
-      levelorderWalk(t, visit, Unwatched{});
-      break;
-    case Answering::kPostorder:
-      postorderWalk(t, visit, Unwatched{});
-      break;
-  }
+  // An infix answer is compared in preorder.
+  const Walk walk = view == Answering::kInorder      ? Walk::kInorder
+                    : view == Answering::kLevelorder ? Walk::kLevelorder
+                    : view == Answering::kPostorder  ? Walk::kPostorder
+                                                     : Walk::kPreorder;
+  walkOf(walk, t, visit, Unwatched{});
   return tokens;
 }
 

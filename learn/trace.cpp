@@ -480,21 +480,8 @@ node* buildTreeTraced(std::istream& in,
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
   WalkTrace walkTrace(out, width, walk == Walk::kLevelorder);
   const Watching<WalkTrace> trace{walkTrace};
-  const auto nothing = [](const node* /*x*/) {};
-  switch (walk) {
-    case Walk::kPostorder:
-      tree_traversal::postorderWalk(t, nothing, trace);
-      break;
-    case Walk::kPreorder:
-      tree_traversal::preorderWalk(t, nothing, trace);
-      break;
-    case Walk::kInorder:
-      tree_traversal::inorderWalk(t, nothing, trace);
-      break;
-    case Walk::kLevelorder:
-      tree_traversal::levelorderWalk(t, nothing, trace);
-      break;
-  }
+  walkOf(
+      walk, t, [](const node* /*x*/) {}, trace);
   walkTrace.flush();
 }
 

@@ -404,17 +404,11 @@ std::optional<Place> placeOf(
       ++index;
     }
   };
-  switch (from) {
-    case Notation::kPostfix:
-      postorderWalk(root, visit, Unwatched{});
-      break;
-    case Notation::kPrefix:
-      preorderWalk(root, visit, Unwatched{});
-      break;
-    case Notation::kInfix:
-      inorderWalk(root, visit, Unwatched{});
-      break;
-  }
+  // Each notation's tokens come in its walk's order.
+  const Walk walk = from == Notation::kPostfix  ? Walk::kPostorder
+                    : from == Notation::kPrefix ? Walk::kPreorder
+                                                : Walk::kInorder;
+  walkOf(walk, root, visit, Unwatched{});
   if (!found) {
     return std::nullopt;
   }

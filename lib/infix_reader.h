@@ -127,29 +127,12 @@ class InfixReader {
   // where an error or an open parenthesis needs it. The same steps as the
   // watched reading's.
   void readFast() {
-    ReaderInput& input = scan_.input();
-    const bool words = set_ == Operators::kTextbook;
     eachByte<true>(
         scan_,
         [this](std::string_view run, Place at) {
           operand(Token{TokenType::kOperand, run, at});
         },
-        [this, &input, words](int ch) {
-          const char c = std::char_traits<char>::to_char_type(ch);
-          if (c == ' ' || c == '\n') {
-            return;
-          }
-          if (words) {
-            const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-            if (kind == ByteClass::kBlank) {
-              return;
-            }
-            if (kind == ByteClass::kLead) {
-              scan_.giveBack(ch, input.last());
-              return;
-            }
-          }
-          input.markNode();
+        [this](char c) {
           byte_ = c;
           const TokenType type = c == '('                       ? TokenType::kOpen
                                  : c == ')'                     ? TokenType::kClose

@@ -99,31 +99,17 @@ class PostfixWords {
   // with the same steps as the watched reading's, which takes every token
   // from the scanner.
   void readFast() {
-    ReaderInput& input = scan_.input();
     eachByte<false>(
         scan_,
         [this](std::string_view run, Place at) {
           operand(Token{TokenType::kOperand, run, at});
         },
-        [this, &input](int ch) {
-          const char c = std::char_traits<char>::to_char_type(ch);
+        [this](char c) {
           const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-          switch (kind) {
-            case ByteClass::kBlank:
-              return;
-            case ByteClass::kLead:
-              scan_.giveBack(ch, input.last());
-              return;
-            case ByteClass::kBinary:
-            case ByteClass::kUnary:
-              input.markNode();
-              operateByte(c, kind == ByteClass::kUnary);
-              return;
-            case ByteClass::kWord:
-            case ByteClass::kOther:
-              input.markNode();
-              pushLeaf(c);
-              return;
+          if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
+            operateByte(c, kind == ByteClass::kUnary);
+          } else {
+            pushLeaf(c);
           }
         },
         [this](const Token& t) { take(t); });

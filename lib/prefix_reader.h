@@ -120,33 +120,16 @@ class PrefixReader {
   // where an error or a waiting operator needs it. The same steps as the
   // watched reading's.
   void readFast() {
-    ReaderInput& input = scan_.input();
-    const bool words = set_ == Operators::kTextbook;
     eachByte<true>(
         scan_,
         [this](std::string_view run, Place at) {
           take(Token{TokenType::kOperand, run, at});
         },
-        [this, &input, words](int ch) {
-          const char c = std::char_traits<char>::to_char_type(ch);
-          if (c == ' ' || c == '\n') {
-            return;
-          }
-          if (words) {
-            const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-            if (kind == ByteClass::kBlank) {
-              return;
-            }
-            if (kind == ByteClass::kLead) {
-              scan_.giveBack(ch, input.last());
-              return;
-            }
-          }
-          input.markNode();
+        [this](char c) {
           byte_ = c;
-          const TokenType type = binaryOf(c, set_) != nullptr   ? TokenType::kBinary
-                                 : words && c == kNegationToken ? TokenType::kUnary
-                                                                : TokenType::kOperand;
+          const TokenType type = binaryOf(c, set_) != nullptr              ? TokenType::kBinary
+                                 : scan_.textbook() && c == kNegationToken ? TokenType::kUnary
+                                                                           : TokenType::kOperand;
           take(Token{type, std::string_view(&byte_, 1), Place{}});
         },
         [this](const Token& t) { take(t); });

@@ -97,6 +97,8 @@ class Scanner {
         parentheses_(parentheses),
         words_(set == Operators::kTextbook) {}
 
+  bool textbook() const { return set_ == Operators::kTextbook; }
+
   // Stops reading runs as words: from here on every byte is a token.
   void readBytes() { words_ = false; }
   bool readsWords() const { return words_; }
@@ -267,10 +269,12 @@ class Scanner {
 // Drives a reader that reads bytes itself, where nobody watches: each run
 // of word bytes gathered as it comes, while the scanner reads words, and
 // handed to `run` whole, with its first byte's place where `kRunPlaces`
-// asks for one (else a place of offset 0); each other byte to `byte`; and
-// where a token of the scanner's is under way (a byte given back), that
-// token to `token`. A byte's place is made only where it is asked for:
-// made for every byte, it would wait on the count of the byte just read.
+// asks for one (else a place of offset 0); the blanks of the reading
+// skipped, and a byte that may begin a blank of several given back to the
+// scanner; each other byte, marked as one that makes a node, to `byte`;
+// and where a token of the scanner's is under way, that token to `token`. A byte's place is made
+// only where it is asked for: made for every byte, it would wait on the count of the byte just
+// read.
 template <bool kRunPlaces, class Run, class Byte, class TokenOf>
 void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
   ReaderInput& input = scan.input();
@@ -312,7 +316,21 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
       continue;
     }
     endRun();
-    byte(ch);
+    if (c == ' ' || c == '\n') {
+      continue;
+    }
+    if (scan.textbook()) {
+      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+      if (kind == ByteClass::kBlank) {
+        continue;
+      }
+      if (kind == ByteClass::kLead) {
+        scan.giveBack(ch, input.last());
+        continue;
+      }
+    }
+    input.markNode();
+    byte(c);
   }
 }
 

@@ -7,6 +7,7 @@
 // and the traces watch the very same steps. Internal to the libraries: never installed.
 #include "lib/prefetch.h"
 #include "lib/watch.h"
+#include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
@@ -223,6 +224,26 @@ void levelorderWalk(const node* t, Visit visit, Watch watch) {
       }
     }
     watch.step("take");
+  }
+}
+
+// The walk named at run time: for a trace, the grader and the places of
+// tokens, which are each asked for one.
+template <class Visit, class Watch>
+void walkOf(Walk walk, const node* t, Visit visit, Watch watch) {
+  switch (walk) {
+    case Walk::kPostorder:
+      postorderWalk(t, visit, watch);
+      break;
+    case Walk::kPreorder:
+      preorderWalk(t, visit, watch);
+      break;
+    case Walk::kInorder:
+      inorderWalk(t, visit, watch);
+      break;
+    case Walk::kLevelorder:
+      levelorderWalk(t, visit, watch);
+      break;
   }
 }
 
