@@ -49,6 +49,7 @@ constexpr GradedEntry kGraded[] = {
     {"post", Answering::kPostorder},
     {"level", Answering::kLevelorder},
     {"infix", Answering::kInfix},
+    {"postfix", Answering::kPostfix},
 };
 
 // "a, b or c", each name as `shown` gives it.
@@ -178,6 +179,15 @@ std::optional<Answering> gradedViewNamed(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+const char* nameOf(Answering view) {
+  for (const GradedEntry& e : kGraded) {
+    if (view == e.answering) {
+      return e.name;
+    }
+  }
+  return "";
 }
 
 std::string gradedViewOptions() {

@@ -1,10 +1,16 @@
 // The grader: an answer held against a view of the expression.
 #include "tree-traversal/grader.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/infix_form.h"
@@ -14,6 +20,7 @@
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
+#include "tree-traversal/views.h"
 
 namespace tree_traversal {
 
@@ -25,19 +32,36 @@ using Tokens = std::vector<std::string_view>;
 // beside other bytes, so it is told from every operand.
 constexpr std::string_view kUnaryMinus("-\0unary", 7);
 
+// The most pairs of tokens that are aligned; beyond, they are compared
+// position by position.
+constexpr std::uint64_t kMostPairs = std::uint64_t{1} << 22;
+
+Walk walkFor(Answering view) {
+  // An infix answer is compared in preorder, a postfix one as the postorder
+  // listing.
+  switch (view) {
+    case Answering::kInorder:
+      return Walk::kInorder;
+    case Answering::kLevelorder:
+      return Walk::kLevelorder;
+    case Answering::kPostorder:
+    case Answering::kPostfix:
+      return Walk::kPostorder;
+    case Answering::kPreorder:
+    case Answering::kInfix:
+      break;
+  }
+  return Walk::kPreorder;
+}
+
 // The tokens of a walk, each node's; where `arity` is asked for, a unary
-// minus as '~', so that it is told from the binary one.
+// minus as kUnaryMinus, so that it is told from the binary one.
 Tokens tokensOf(const node* t, Answering view, bool arity) {
   Tokens tokens;
   const auto visit = [&tokens, arity](const node* x) {
     tokens.push_back(arity && isNegation(x) ? kUnaryMinus : tokenAt(x));
   };
-  // An infix answer is compared in preorder.
-  const Walk walk = view == Answering::kInorder      ? Walk::kInorder
-                    : view == Answering::kLevelorder ? Walk::kLevelorder
-                    : view == Answering::kPostorder  ? Walk::kPostorder
-                                                     : Walk::kPreorder;
-  walkOf(walk, t, visit, Unwatched{});
+  walkOf(walkFor(view), t, visit, Unwatched{});
   return tokens;
 }
 
@@ -45,39 +69,185 @@ std::string quotedOf(std::string_view token) {
   if (token == kUnaryMinus) {
     return "the unary '-'";
   }
-  return token.size() == 1 ? quotedByte(token[0]) : quotedToken(token);
+  return quotedToken(token);
 }
 
-// Where two sequences of tokens first part, as a grade.
+std::string shownToken(std::string_view token) {
+  return token == kUnaryMinus ? std::string("-") : std::string(token);
+}
+
+// Builds the mistakes of two sequences of tokens; `order` follows each
+// node's number (" in preorder").
+class Mistakes {
+ public:
+  Mistakes(const Tokens& due, const Tokens& given, const char* order, Grade& g)
+      : due_(due), given_(given), order_(order), g_(g) {}
+
+  // A node of the key, due where the answer has `found` or nothing.
+  void wrong(std::size_t i, std::size_t j) {
+    Mistake m{Mistake::Kind::kWrong,
+              i + 1,
+              shownToken(due_[i]),
+              shownToken(given_[j]),
+              false,
+              nodeName(i + 1),
+              ""};
+    m.says =
+        m.place + ": expected " + quotedOf(due_[i]) + ", the answer has " + quotedOf(given_[j]);
+    g_.mistakes.push_back(std::move(m));
+  }
+
+  void missing(std::size_t i, bool answerEnded) {
+    Mistake m{
+        Mistake::Kind::kMissing, i + 1, shownToken(due_[i]), "", answerEnded, nodeName(i + 1), ""};
+    m.says = m.place + ": expected " + quotedOf(due_[i]) +
+             (answerEnded ? ", the answer ends" : ", the answer skips it");
+    g_.mistakes.push_back(std::move(m));
+  }
+
+  // The answer's token j, after the key's first `after` nodes.
+  void extra(std::size_t after, std::size_t j) {
+    const bool keyEnded = after == due_.size();
+    Mistake m{Mistake::Kind::kExtra, after, "", shownToken(given_[j]), keyEnded, "", ""};
+    if (keyEnded) {
+      // Numbered on past the key's last node, each as its own.
+      m.place = nodeName(due_.size() + 1 + extrasAtEnd_++);
+      m.says = m.place + ": expected the end, the answer has " + quotedOf(given_[j]);
+    } else {
+      m.place = after == 0 ? "before " + nodeName(1) : "after " + nodeName(after);
+      m.says = m.place + ": expected nothing, the answer has " + quotedOf(given_[j]);
+    }
+    g_.mistakes.push_back(std::move(m));
+  }
+
+  // The key's nodes [i, iEnd) and the answer's [j, jEnd) between two nodes
+  // in place, or after the last.
+  void gap(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd) {
+    while (i < iEnd && j < jEnd) {
+      wrong(i++, j++);
+    }
+    while (i < iEnd) {
+      missing(i++, jEnd == given_.size());
+    }
+    while (j < jEnd) {
+      extra(i, j++);
+    }
+  }
+
+ private:
+  std::string nodeName(std::size_t n) const { return "node " + std::to_string(n) + order_; }
+
+  const Tokens& due_;
+  const Tokens& given_;
+  const char* order_;
+  Grade& g_;
+  std::size_t extrasAtEnd_ = 0;
+};
+
+// The pairs (i, j) that an alignment of the fewest edits (a token
+// changed, left out or put in) keeps together, in order: equal tokens in
+// place, and changed ones. Of two alignments as good, the one that changes
+// a token rather than leaving one out and putting another in, and that
+// does so sooner, as a reader goes.
+std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a, const Tokens& b) {
+  const std::size_t n = a.size();
+  const std::size_t m = b.size();
+  const std::size_t width = m + 1;
+  // The edits that make a's tokens from i on b's from j on, at i * width +
+  // j, found from the ends back, so that the alignment is read forward.
+  std::vector<std::uint32_t> edits((n + 1) * width);
+  const auto at = [width](std::size_t i, std::size_t j) { return i * width + j; };
+  for (std::size_t j = 0; j <= m; ++j) {
+    edits[at(n, j)] = static_cast<std::uint32_t>(m - j);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    edits[at(i, m)] = static_cast<std::uint32_t>(n - i);
+    for (std::size_t j = m; j-- > 0;) {
+      const std::uint32_t changed = edits[at(i + 1, j + 1)] + (a[i] == b[j] ? 0 : 1);
+      const std::uint32_t gapped = std::min(edits[at(i + 1, j)], edits[at(i, j + 1)]) + 1;
+      edits[at(i, j)] = std::min(changed, gapped);
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0, j = 0; i < n && j < m;) {
+    const std::uint32_t here = edits[at(i, j)];
+    if (here == edits[at(i + 1, j + 1)] + (a[i] == b[j] ? 0 : 1)) {
+      pairs.emplace_back(i++, j++);
+    } else if (here == edits[at(i + 1, j)] + 1) {
+      ++i;  // the key's token is left out
+    } else {
+      ++j;  // the answer's is put in
+    }
+  }
+  return pairs;
+}
+
+// The grade of two sequences of tokens.
 Grade compared(const Tokens& due, const Tokens& given, const char* order) {
-  std::size_t i = 0;
-  while (i < due.size() && i < given.size() && due[i] == given[i]) {
-    ++i;
+  Grade g{false, 0, std::max(due.size(), given.size()), {}, ""};
+  Mistakes mistakes(due, given, order, g);
+  const std::uint64_t pairs =
+      static_cast<std::uint64_t>(due.size() + 1) * static_cast<std::uint64_t>(given.size() + 1);
+  if (pairs > kMostPairs) {
+    const std::size_t both = std::min(due.size(), given.size());
+    for (std::size_t i = 0; i < both; ++i) {
+      if (due[i] == given[i]) {
+        ++g.inPlace;
+      } else {
+        mistakes.wrong(i, i);
+      }
+    }
+    mistakes.gap(both, due.size(), both, given.size());
+  } else {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (const auto& [ki, aj] : aligned(due, given)) {
+      mistakes.gap(i, ki, j, aj);
+      if (due[ki] == given[aj]) {
+        ++g.inPlace;
+      } else {
+        mistakes.wrong(ki, aj);
+      }
+      i = ki + 1;
+      j = aj + 1;
+    }
+    mistakes.gap(i, due.size(), j, given.size());
   }
-  if (i == due.size() && i == given.size()) {
-    return {true, "right"};
-  }
-  std::string says = "wrong: node " + std::to_string(i + 1) + order + ": expected ";
-  says += i < due.size() ? quotedOf(due[i]) : std::string("the end");
-  says += ", the answer ";
-  says += i < given.size() ? "has " + quotedOf(given[i]) : std::string("ends");
-  return {false, says};
+  g.right = g.mistakes.empty();
+  return g;
 }
 
-// The tokens of a listing answered: each blank-separated word, where the
-// key has tokens of several bytes; else each byte but a blank, so that
-// "a b +" and "ab+" are one answer.
+// A blank, comma or semicolon of `answer` at `at`, and its length; 0 where
+// none is there.
+std::size_t separatorAt(std::string_view answer, std::size_t at) {
+  switch (answer[at]) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case ',':
+    case ';':
+      return 1;
+    default:
+      break;
+  }
+  return answer.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+}
+
+// The tokens of a listing answered: each run between separators, where the
+// key has tokens of several bytes; else each character but a separator.
+// A character of several bytes is one token, so that two different
+// characters are never named alike.
 Tokens answered(std::string_view answer, bool words) {
   Tokens tokens;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   for (std::size_t i = 0; i < answer.size();) {
-    if (blank(answer[i])) {
-      ++i;
+    if (const std::size_t s = separatorAt(answer, i)) {
+      i += s;
       continue;
     }
-    std::size_t end = i + 1;
+    std::size_t end = i + std::max<std::size_t>(1, wideCharacterAt(answer, i));
     if (words) {
-      while (end < answer.size() && !blank(answer[end])) {
+      while (end < answer.size() && separatorAt(answer, end) == 0) {
         ++end;
       }
     }
@@ -87,15 +257,151 @@ Tokens answered(std::string_view answer, bool words) {
   return tokens;
 }
 
+std::string infixOf(const node* t) {
+  std::ostringstream out;
+  writeInfix(t, out);
+  std::string text = out.str();
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// Names each subtree of the trees given to it by its shape: two subtrees
+// have one name where they are alike, in whichever tree.
+class Shapes {
+ public:
+  // The names of t's operators' subtrees, in postorder, each beside its
+  // subtree.
+  std::vector<std::pair<std::uint32_t, const node*>> operatorsOf(const node* t) {
+    std::vector<std::pair<std::uint32_t, const node*>> named;
+    std::unordered_map<const node*, std::uint32_t> nameOf;
+    nameOf[s_z] = 0;
+    walkOf(
+        Walk::kPostorder,
+        t,
+        [&](const node* x) {
+          const std::string token = isNegation(x) ? "~" : std::string(tokenAt(x));
+          const auto key = std::make_tuple(token, nameOf[x->l], nameOf[x->r]);
+          const auto found = names_.emplace(key, static_cast<std::uint32_t>(names_.size() + 1));
+          nameOf[x] = found.first->second;
+          if (!isLeaf(x)) {
+            named.emplace_back(found.first->second, x);
+          }
+        },
+        Unwatched{});
+    return named;
+  }
+
+ private:
+  std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, std::uint32_t> names_;
+};
+
+// The first group, in postorder, of each tree that the other never has.
+void groupingOf(const node* due, const node* given, Grade& g) {
+  Shapes shapes;
+  const auto dueGroups = shapes.operatorsOf(due);
+  const auto givenGroups = shapes.operatorsOf(given);
+  const auto firstApart = [](const auto& groups, const auto& others) -> const node* {
+    std::set<std::uint32_t> names;
+    for (const auto& o : others) {
+      names.insert(o.first);
+    }
+    for (const auto& [name, x] : groups) {
+      if (names.count(name) == 0) {
+        return x;
+      }
+    }
+    return nullptr;
+  };
+  const node* const key = firstApart(dueGroups, givenGroups);
+  const node* const answer = firstApart(givenGroups, dueGroups);
+  if (key == nullptr && answer == nullptr) {
+    return;
+  }
+  Mistake m{Mistake::Kind::kGrouping,
+            0,
+            key != nullptr ? infixOf(key) : "",
+            answer != nullptr ? infixOf(answer) : "",
+            false,
+            "grouping",
+            ""};
+  if (key != nullptr && answer != nullptr) {
+    m.says = "the key groups " + m.expected + " first, the answer " + m.found;
+  } else if (key != nullptr) {
+    m.says = "the key groups " + m.expected + ", which the answer never does";
+  } else {
+    m.says = "the answer groups " + m.found + ", which the key never does";
+  }
+  g.mistakes.push_back(std::move(m));
+}
+
+void wordsOf(Grade& g) {
+  if (g.right) {
+    g.says = "right";
+    return;
+  }
+  g.says = "wrong, score " + scoreText(g) + ": ";
+  for (std::size_t i = 0; i < g.mistakes.size(); ++i) {
+    g.says += (i == 0 ? "" : "; ") + g.mistakes[i].says;
+  }
+}
+
 }  // namespace
 
+std::string scoreText(const Grade& g) {
+  if (g.outOf == 0 || g.inPlace >= g.outOf) {
+    return "1";
+  }
+  // To the nearest ten-thousandth, in integers.
+  const std::uint64_t n =
+      (std::uint64_t{g.inPlace} * 20000 + g.outOf) / (2 * std::uint64_t{g.outOf});
+  if (n == 0) {
+    return "0";
+  }
+  if (n >= 10000) {
+    return "1";
+  }
+  std::string digits = std::to_string(n + 10000).substr(1);
+  while (digits.back() == '0') {
+    digits.pop_back();
+  }
+  return "0." + digits;
+}
+
 Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
+  Grade g;
   if (view == Answering::kInfix) {
     std::istringstream in{std::string(answer)};
     const Tree given(readExpression(in, Notation::kInfix, operators));
-    return compared(tokensOf(t, view, true), tokensOf(given.get(), view, true), " in preorder");
+    g = compared(tokensOf(t, view, true), tokensOf(given.get(), view, true), " in preorder");
+    if (!g.right) {
+      groupingOf(t, given.get(), g);
+    }
+  } else {
+    g = compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
   }
-  return compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
+  wordsOf(g);
+  return g;
+}
+
+std::string keyOf(const node* t, Answering view) {
+  std::ostringstream out;
+  if (view == Answering::kInfix) {
+    writeInfix(t, out);
+  } else if (view == Answering::kPostfix) {
+    writePostfix(t, out);
+  } else {
+    const Tokens tokens = tokensOf(t, view, false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      out << (i == 0 ? "" : " ") << tokens[i];
+    }
+  }
+  std::string key = out.str();
+  if (!key.empty() && key.back() == '\n') {
+    key.pop_back();
+  }
+  return key;
 }
 
 }  // namespace tree_traversal

@@ -38,12 +38,15 @@ function(files_of libdir program dev)
   set(${dev}
     include/tree-traversal/diagnosis.h
     include/tree-traversal/errors.h
+    include/tree-traversal/exercises.h
     include/tree-traversal/figures.h
     include/tree-traversal/front_end.h
     include/tree-traversal/grader.h
     include/tree-traversal/kinds.h
+    include/tree-traversal/lines.h
     include/tree-traversal/quoting.h
     include/tree-traversal/readers.h
+    include/tree-traversal/report.h
     include/tree-traversal/trace.h
     include/tree-traversal/values.h
     include/tree-traversal/tokens.h
@@ -51,6 +54,7 @@ function(files_of libdir program dev)
     include/tree-traversal/tree.h
     include/tree-traversal/version.h
     include/tree-traversal/views.h
+    include/tree-traversal/worksheet.h
     share/doc/tree-traversal-dev/changelog.gz
     share/doc/tree-traversal-dev/copyright
     ${libdir}/cmake/tree-traversal/tree-traversal-config-version.cmake

@@ -173,7 +173,7 @@ TEST(FrontEnd, Names) {
   EXPECT_EQ(traceNames(), "build, value, post, pre, in and level");
   EXPECT_EQ(gradedViewNamed("infix"), Answering::kInfix);
   EXPECT_FALSE(gradedViewNamed("draw").has_value());
-  EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level or --infix");
+  EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level, --infix or --postfix");
 }
 
 // Every form of a message line.

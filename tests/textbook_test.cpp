@@ -255,19 +255,22 @@ TEST(Grading, OfTokens) {
     const char* answer;
     const char* says;
   };
-  for (const Case c : {Case{"12*(3+4)", Answering::kPreorder, "* 12 + 3 4", "right"},
-                       Case{"12*(3+4)",
-                            Answering::kPreorder,
-                            "* 1 2 + 3 4",
-                            "wrong: node 2: expected '12', the answer has '1'"},
-                       Case{"a*b", Answering::kPostorder, "ab*", "right"},
-                       Case{"x1-y", Answering::kInorder, "x1 - y", "right"},
-                       Case{"-a-b", Answering::kInfix, "(-a)-b", "right"},
-                       Case{"-a-b",
-                            Answering::kInfix,
-                            "-(a-b)",
-                            "wrong: node 1 in preorder: expected '-', the answer has the unary "
-                            "'-'"}}) {
+  for (const Case c :
+       {Case{"12*(3+4)", Answering::kPreorder, "* 12 + 3 4", "right"},
+        Case{"12*(3+4)",
+             Answering::kPreorder,
+             "* 1 2 + 3 4",
+             "wrong, score 0.6667: node 2: expected '12', the answer has '1'; after node 2: "
+             "expected nothing, the answer has '2'"},
+        Case{"a*b", Answering::kPostorder, "ab*", "right"},
+        Case{"x1-y", Answering::kInorder, "x1 - y", "right"},
+        Case{"-a-b", Answering::kInfix, "(-a)-b", "right"},
+        Case{"-a-b",
+             Answering::kInfix,
+             "-(a-b)",
+             "wrong, score 0.5: node 1 in preorder: expected '-', the answer has the unary "
+             "'-'; node 2 in preorder: expected the unary '-', the answer has '-'; "
+             "the key groups -a first, the answer a-b"}}) {
     SCOPED_TRACE(c.answer);
     const Tree tree = read(c.expression, Notation::kInfix);
     EXPECT_EQ(grade(tree.get(), c.view, c.answer, Operators::kTextbook).says, c.says);

@@ -110,6 +110,7 @@ std::string inorderOfLeftChain(const std::string& chain) {
 
 const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.txt";
 const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
+const std::string kGradedViews = "--pre, --in, --post, --level, --infix or --postfix";
 
 // The refusal of a view that would write more than a GiB, with its size as
 // the library reckons it.
@@ -815,7 +816,8 @@ std::vector<WalkCase> cases() {
       {"CheckWrong",
        {"--pre", "--check=*+acb"},
        "ab+c*",
-       "wrong: node 4: expected 'b', the answer has 'c'\n",
+       "wrong, score 0.6: node 4: expected 'b', the answer has 'c'; node 5: expected 'c', the "
+       "answer has 'b'\n",
        "",
        1},
       {"CheckInfix", {"--infix", "--check=((a+b))*c"}, "ab+c*", "right\n", "", 0},
@@ -829,7 +831,7 @@ std::vector<WalkCase> cases() {
        {"--infix", "--pre", "--check=x"},
        "ab+c*",
        "",
-       "tree-walk: grading needs exactly one of --pre, --in, --post, --level or --infix\n" + kTry,
+       "tree-walk: --check grades one view: exactly one of " + kGradedViews + "\n" + kTry,
        2},
       {"CheckAndAnswers",
        {"-l", "--post", "--check=ab+", "--answers=" + kAnswers},
@@ -841,13 +843,20 @@ std::vector<WalkCase> cases() {
        {"--draw", "--check=x"},
        "ab+",
        "",
-       "tree-walk: grading needs exactly one of --pre, --in, --post, --level or --infix\n" + kTry,
+       "tree-walk: --check grades one view: exactly one of " + kGradedViews + "\n" + kTry,
+       2},
+      {"AnswersToAnUngradedView",
+       {"--pre", "--draw", "--answers=" + kAnswers, kWorksheet},
+       "",
+       "",
+       "tree-walk: grading takes the views " + kGradedViews + ", not --draw\n" + kTry,
        2},
       // An answer that cannot be read is trouble, and no answer graded.
       {"AnswerUnreadable",
        {"-l", "--infix", "--answers=" + badAnswer, twoSheet},
        "",
-       twoSheet + ":2: right\n1 of 1 right\n",
+       twoSheet + ":1: trouble: the answer cannot be read as infix\n" + twoSheet +
+           ":2: right\n1 of 2 right\n",
        badAnswer + ":1:3: error: an operand is missing at the end\na+\n  ^\n",
        2},
       {"GradingAMissingFile",
@@ -856,18 +865,23 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: /nonexistent/sheet: No such file or directory\n",
        2},
-      {"AnswersWithoutLines",
-       {"--post", "--answers=" + kWorksheet},
+      {"AnswersAndExpressionsFromStandardInput",
+       {"--post", "--answers=-"},
        "ab+",
        "",
-       "tree-walk: --answers grades the lines of --lines\n" + kTry,
+       "tree-walk: --answers=- reads the answers from standard input, where the expressions "
+       "are read too: give the expressions as a FILE or with -e\n" +
+           kTry,
        2},
       {"Answers",
        {"-l", "--infix", "--answers=" + kAnswers, kWorksheet},
        "",
        kWorksheet + ":1: right\n" + kWorksheet +
-           ":2: wrong: node 2 in preorder: expected '*', the answer has 'a'\n" + kWorksheet +
-           ":5: right\n2 of 3 right\n",
+           ":2: wrong, score 0.6: node 2 in preorder: expected '*', the answer has 'a'; node 3 "
+           "in preorder: expected 'a', the answer has '*'; the key groups a*b first, the answer "
+           "b*c\n" +
+           kWorksheet + ":4: trouble: the expression cannot be read\n" + kWorksheet +
+           ":5: right\n2 of 4 right\n",
        kWorksheet + ":4:4: error: '*' needs two operands and has one\nab+*\n   ^\n",
        2},
       // The command line.

@@ -58,9 +58,10 @@ std::string traceNames();
 std::string unknownTrace(std::string_view name);
 
 // The views that an answer may be graded against, by their names: "post",
-// "pre", "in", "level", "infix".
+// "pre", "in", "level", "infix", "postfix".
 std::optional<Answering> gradedViewNamed(std::string_view name);
-// "--pre, --in, --post, --level or --infix", as options
+const char* nameOf(Answering view);
+// "--pre, --in, --post, --level, --infix or --postfix", as options
 std::string gradedViewOptions();
 
 // The kinds of message.

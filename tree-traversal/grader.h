@@ -2,38 +2,101 @@
 #define TREE_TRAVERSAL_GRADER_H
 
 // A grader for exercises: a student's answer held against a view of the
-// expression, saying right or where the answer first goes astray, and
-// never the view itself, which is the answer key.
+// expression, naming every place where it differs from the key, with a
+// score, and never the view itself, which is the key, unless asked for it
+// (keyOf).
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
 
-struct Grade {
-  bool right;
-  // "right", or "wrong: " and the place of the first node that goes
-  // astray, what was due there and what the answer has: for a listing,
-  // "wrong: node 3: expected '+', the answer has '*'"; for infix, the place
-  // in preorder, "wrong: node 1 in preorder: ...". "the answer ends" where
-  // it is too short, "expected the end" where it is too long.
+// One place where an answer differs from the key. Nodes are numbered from
+// 1 in the key's order (in preorder for an infix answer).
+struct Mistake {
+  enum class Kind {
+    kWrong,     // node `node` is `found` where `expected` is due
+    kMissing,   // node `node`, `expected`, is not in the answer
+    kExtra,     // `found` stands after node `node` (0: before the first)
+    kGrouping,  // infix: the key groups `expected` first, the answer
+                // `found`; either is empty where it groups nothing that
+                // the other does not
+  };
+  Kind kind;
+  std::size_t node;
+  std::string expected;  // the key's token, or its group in infix
+  std::string found;     // the answer's
+  // kMissing: the answer has ended before it; kExtra: the key has.
+  bool atEnd;
+  // The place, as messages and reports name it: "node 3", "node 3 in
+  // preorder", "after node 2", "before node 1", "grouping".
+  std::string place;
+  // The mistake in words, after its place: "node 3: expected '+', the
+  // answer has 'c'", "node 5: expected 'c', the answer ends", "node 4:
+  // expected 'c', the answer skips it", "after node 2: expected nothing,
+  // the answer has 'c'", "node 6: expected the end, the answer has 'd'",
+  // "the key groups b+c first, the answer a+b".
   std::string says;
 };
 
-// Grades `answer` as the listing or the infix form of the tree. For the
-// listings, where every token of the tree is one byte, spaces and tabs in
-// the answer do not count: " a  b  + ", "a b +" and "ab+" are one answer;
-// where a token has several bytes (tokens.h), blanks separate the answer's
-// tokens: "12 3 +". For infix, the answer is read as infix in the given
-// operators (readers.h), and any parenthesisation that gives the same tree
-// is right. Throws what readExpression throws for an infix answer that is
-// not one expression, and std::bad_alloc.
+struct Grade {
+  bool right;
+  // The score is inPlace / outOf: the nodes that the answer has in their
+  // right place, by the alignment below, over the nodes of the key or of
+  // the answer, whichever has more. A right answer scores 1, an empty one
+  // 0.
+  std::size_t inPlace;
+  std::size_t outOf;
+  std::vector<Mistake> mistakes;
+  // "right", or "wrong, score " and the score, ": " and each mistake's
+  // words, "; " between them: "wrong, score 0.8: node 3: expected '+',
+  // the answer has 'c'".
+  std::string says;
+};
+
+// The score as a decimal of at most four places, rounded to the nearest,
+// with no exponent and whatever the locale: "1", "0.6", "0.3333", "0".
+std::string scoreText(const Grade& g);
+
+// Grades `answer` as the view `view` of the tree.
+//
+// A listing's answer (and a postfix answer, which is compared as the
+// postorder listing) is a sequence of tokens, separated by blanks (space,
+// tab, carriage return, no-break space), commas and semicolons. Where
+// every token of the tree is one byte, the separators are optional and
+// each other character is a token of its own (" a  b  + ", "a,b,+" and
+// "ab+" are one answer); where a token has several bytes (tokens.h),
+// the separators part the tokens: "12 3 +".
+//
+// The answer's tokens are aligned with the key's by the fewest edits that
+// make one the other, each a token changed, left out or put in (the edit
+// distance), a change preferred where two alignments take as many. A
+// token changed is wrong, one left out is missing, one put in is extra;
+// the nodes that the alignment keeps unchanged are in their right place.
+// Where the key and the answer together make more than 2^22 pairs of
+// tokens, too many to align, they are compared position by position
+// instead.
+//
+// For infix, the answer is read as infix in the given operators
+// (readers.h): any parenthesisation that gives the same tree is right. A
+// wrong one is compared in preorder, as above, and the first group that
+// each side computes and the other never does, in postorder, is named
+// (Mistake::kGrouping). Throws what readExpression throws for an infix
+// answer that is not one expression, and std::bad_alloc.
 Grade grade(const node* t,
             Answering view,
             std::string_view answer,
             Operators operators = Operators::kProgram);
+
+// The key: the view as an answer gives it, which grades right. A listing's
+// tokens with a space between them ("* + a b c"), the infix form with the
+// fewest parentheses ("(a+b)*c"), the postfix form ("ab+c*"). Throws
+// std::bad_alloc.
+std::string keyOf(const node* t, Answering view);
 
 }  // namespace tree_traversal
 

@@ -37,6 +37,7 @@ enum class Answering {
   kInorder,
   kLevelorder,
   kInfix,
+  kPostfix,  // the postfix form, graded as the postorder listing
 };
 
 }  // namespace tree_traversal

@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "programs/fd_buffers.h"
+#include "tree-traversal/lines.h"
 
 namespace tree_traversal {
 
@@ -81,6 +82,20 @@ class ExpressionInput : public std::streambuf {
     head_.clear();
     bytes_ = 0;
     return true;
+  }
+
+  // Whether the current line is a comment (lines.h): its first byte that
+  // is no blank is '#'. Reads the line's first block, if it has not been,
+  // and looks no further: a line of more blanks than a block holds is none.
+  bool commentLine() {
+    if (!lines_ || traits_type::eq_int_type(sgetc(), traits_type::eof())) {
+      return false;
+    }
+    std::string_view bytes(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    if (start_ == 0 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+      bytes.remove_prefix(3);  // a byte-order mark
+    }
+    return isCommentLine(bytes);
   }
 
   // The current expression's first bytes, as many as kHead.

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tree-traversal/exercises.h"
 #include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
@@ -57,6 +58,12 @@ enum Code : int {
   kCheckCode,
   kAnswersCode,
   kLetCode,
+  kRevealCode,
+  kReportCode,
+  kKeyCode,
+  kRandomCode,
+  kSeedCode,
+  kSizeCode,
 };
 
 const char kUsageText[] =
@@ -115,9 +122,20 @@ const char kUsageText[] =
     "\n"
     "Exercises:\n"
     "      --check=ANSWER  grade ANSWER to the one view of --pre, --in, --post,\n"
-    "                  --level or --infix: right, or where it first goes astray\n"
-    "      --answers=FILE  with --lines, grade each line of FILE as the answer\n"
-    "                  for the same line of the expressions\n"
+    "                  --level, --infix or --postfix: right, or each place where\n"
+    "                  it differs from the key, with a score from 0 to 1\n"
+    "      --answers=FILE  grade the answers in FILE (- for standard input) to\n"
+    "                  the expressions, a line for each view of each; may be\n"
+    "                  given several times, once for each student. A line may\n"
+    "                  be labelled with its view: pre: * + a b c\n"
+    "      --reveal    show the key after a wrong answer\n"
+    "      --report=FORMAT  write the grades as records, json or csv, alone\n"
+    "      --key       write the views given as an answers file, the key\n"
+    "      --random=N  write N random expressions, one a line, in the notation of\n"
+    "                  --from, made from --seed=S, each of --size=N operators (4)\n"
+    "\n"
+    "In worksheets and answers files, blank lines and lines that begin with #\n"
+    "are passed over, and the K-th answer answers the K-th expression.\n"
     "\n"
     "With several expressions and views of more than one line, each\n"
     "expression's views follow a header that names it:\n"
@@ -250,6 +268,40 @@ std::optional<Status> parseDepth(const char* text, Settings& settings) {
   return std::nullopt;
 }
 
+// --report=FORMAT.
+std::optional<Status> parseReport(const char* format, Settings& settings) {
+  const std::string_view f(format);
+  if (f == "json") {
+    settings.report = Settings::Report::kJson;
+  } else if (f == "csv") {
+    settings.report = Settings::Report::kCsv;
+  } else {
+    return usageError("no report format " + quotedWord(f) + ": they are json and csv");
+  }
+  return std::nullopt;
+}
+
+// --random=N, --seed=S and --size=N: counts.
+std::optional<Status> parseCount(int code, const char* text, Settings& settings) {
+  const std::optional<std::size_t> n = countIn(text);
+  const char* const name = code == kRandomCode ? "--random"
+                           : code == kSeedCode ? "--seed"
+                                               : "--size";
+  if (!n.has_value() || (code == kSizeCode && *n > kMostRandomOperators)) {
+    return usageError(std::string(name) + " takes a number" +
+                      (code == kSizeCode ? " of operators, up to 1048576" : "") + ", not " +
+                      quotedWord(text));
+  }
+  if (code == kRandomCode) {
+    settings.random = *n;
+  } else if (code == kSeedCode) {
+    settings.seed = *n;
+  } else {
+    settings.size = *n;
+  }
+  return std::nullopt;
+}
+
 // The operands: one FILE at most, and not with -e.
 std::optional<Status> parseOperands(int count, char** operands, Settings& settings) {
   if (count > 1) {
@@ -264,21 +316,65 @@ std::optional<Status> parseOperands(int count, char** operands, Settings& settin
   return std::nullopt;
 }
 
-// What grading asks of the other options.
-std::optional<Status> checkGrading(const Settings& settings) {
-  if (!settings.grading()) {
-    return std::nullopt;
-  }
-  if (settings.answer.has_value() && settings.answers.has_value()) {
-    return usageError("--check and --answers cannot be given together");
-  }
-  if (settings.views.size() != 1 || !settings.views.front()->graded().has_value()) {
-    return usageError("grading needs exactly one of " + gradedViewOptions());
-  }
-  if (settings.answers.has_value() && !settings.lines) {
-    return usageError("--answers grades the lines of --lines");
+// Whether every view asked for can be graded, and none twice; a usage
+// error where not.
+std::optional<Status> checkGradedViews(const Settings& settings, const char* what) {
+  for (std::size_t i = 0; i < settings.views.size(); ++i) {
+    const ViewOption* v = settings.views[i];
+    if (!v->graded().has_value()) {
+      return usageError(std::string(what) + " takes the views " + gradedViewOptions() + ", not --" +
+                        v->name);
+    }
+    if (std::find(settings.views.begin(),
+                  settings.views.begin() + static_cast<std::ptrdiff_t>(i),
+                  v) != settings.views.begin() + static_cast<std::ptrdiff_t>(i)) {
+      return usageError(std::string("--") + v->name + " is given twice");
+    }
   }
   return std::nullopt;
+}
+
+// What --random, --key and grading ask of the other options.
+std::optional<Status> checkGrading(const Settings& settings) {
+  if (settings.random.has_value()) {
+    if (!settings.expressions.empty() || settings.path.has_value() || settings.grading() ||
+        settings.key) {
+      return usageError("--random writes expressions: it reads and grades none");
+    }
+    return std::nullopt;
+  }
+  if (settings.key) {
+    if (settings.grading()) {
+      return usageError("--key writes the answers: it grades none");
+    }
+    return checkGradedViews(settings, "--key");
+  }
+  if (!settings.grading()) {
+    if (settings.reveal || settings.report != Settings::Report::kNone) {
+      return usageError(std::string(settings.reveal ? "--reveal" : "--report") +
+                        " goes with --answers or --check");
+    }
+    return std::nullopt;
+  }
+  if (settings.answer.has_value() && !settings.answers.empty()) {
+    return usageError("--check and --answers cannot be given together");
+  }
+  if (settings.answer.has_value()) {
+    if (settings.views.size() != 1 || !settings.views.front()->graded().has_value()) {
+      return usageError("--check grades one view: exactly one of " + gradedViewOptions());
+    }
+    return std::nullopt;
+  }
+  const auto fromStandardInput = std::count(settings.answers.begin(), settings.answers.end(), "-");
+  if (fromStandardInput > 1) {
+    return usageError("--answers=- reads standard input, which can be read once");
+  }
+  if (fromStandardInput == 1 && settings.fromStandardInput()) {
+    return usageError(
+        "--answers=- reads the answers from standard input, where the expressions are read "
+        "too: give the expressions as a FILE or with -e");
+  }
+  return checkGradedViews(settings, "grading");
 }
 
 // The long options: the views by their indexes in kViews, then the rest.
@@ -297,6 +393,12 @@ std::vector<option> longOptions() {
       {"check", required_argument, nullptr, kCheckCode},
       {"answers", required_argument, nullptr, kAnswersCode},
       {"let", required_argument, nullptr, kLetCode},
+      {"reveal", no_argument, nullptr, kRevealCode},
+      {"report", required_argument, nullptr, kReportCode},
+      {"key", no_argument, nullptr, kKeyCode},
+      {"random", required_argument, nullptr, kRandomCode},
+      {"seed", required_argument, nullptr, kSeedCode},
+      {"size", required_argument, nullptr, kSizeCode},
       {"quiet", no_argument, nullptr, 'q'},
       {"verbose", no_argument, nullptr, 'v'},
       {"help", no_argument, nullptr, kHelpCode},
@@ -387,8 +489,20 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
     case kLetCode:
       return parseLet(arg, settings);
     case kAnswersCode:
-      settings.answers = arg;
+      settings.answers.emplace_back(arg);
       return std::nullopt;
+    case kRevealCode:
+      settings.reveal = true;
+      return std::nullopt;
+    case kReportCode:
+      return parseReport(arg, settings);
+    case kKeyCode:
+      settings.key = true;
+      return std::nullopt;
+    case kRandomCode:
+    case kSeedCode:
+    case kSizeCode:
+      return parseCount(c, arg, settings);
     default:
       break;
   }
@@ -429,6 +543,10 @@ std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
   // The trace alone of the reading: no listing after it.
   if (settings.views.empty() && !settings.traceBuild) {
     settings.views.push_back(&kViews[0]);
+  }
+  // A worksheet, or a key's, holds an expression a line.
+  if ((!settings.answers.empty() || settings.key) && settings.expressions.empty()) {
+    settings.lines = true;
   }
   return checkGrading(settings);
 }

@@ -67,12 +67,20 @@ struct Settings {
   bool traceBuild = false;
   std::vector<Walk> tracedWalks;
   bool traceValue = false;
-  Names names;                         // --let
-  std::size_t depth = 0;               // levels of the pictures: 0, all
-  std::optional<std::string> answer;   // --check
-  std::optional<std::string> answers;  // --answers, the file
-  bool grading() const { return answer.has_value() || answers.has_value(); }
-  bool fromStandardInput() const { return !path.has_value() || *path == "-"; }
+  Names names;                        // --let
+  std::size_t depth = 0;              // levels of the pictures: 0, all
+  std::optional<std::string> answer;  // --check
+  std::vector<std::string> answers;   // --answers, each file; "-" for standard input
+  bool reveal = false;                // --reveal
+  enum class Report { kNone, kJson, kCsv } report = Report::kNone;
+  bool key = false;                     // --key
+  std::optional<std::uint64_t> random;  // --random=N
+  std::optional<std::uint64_t> seed;    // --seed=S
+  std::size_t size = 4;                 // --size=N: operators in each
+  bool grading() const { return answer.has_value() || !answers.empty(); }
+  bool fromStandardInput() const {
+    return expressions.empty() && (!path.has_value() || *path == "-");
+  }
 };
 
 // Reads the command line into `settings`. Where the run stops here (help,

@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "lib/output.h"
 #include "programs/fd_buffers.h"
 #include "tree-traversal/diagnosis.h"
+#include "tree-traversal/exercises.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
@@ -39,6 +41,7 @@
 #include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 #include "tree-walk/expression_input.h"
+#include "tree-walk/grading.h"
 #include "tree-walk/options.h"
 
 namespace tree_traversal {
@@ -99,6 +102,9 @@ class Origin {
   // Whether it is read from an input, rather than given whole.
   bool isRead() const { return input_ != nullptr; }
 
+  // Whether it is a line of a worksheet that is a comment.
+  bool isComment() const { return input_ != nullptr && input_->commentLine(); }
+
   // The line of its input on which the expression begins.
   std::uint64_t firstLine() const { return input_ != nullptr ? input_->firstLine() : 1; }
 
@@ -144,29 +150,23 @@ class Origin {
   mutable LineAround line_;  // the bytes that a source points into
 };
 
-// Each line of an answers file in turn, the line of the same number as
-// the expression's.
-class Answers {
- public:
-  explicit Answers(const std::string& path) : in_(path, std::ios::binary) {}
-  bool opened() const { return in_.is_open(); }
-
-  // The answer on line `number`, or none where the file has ended.
-  std::optional<std::string> line(std::uint64_t number) {
-    std::string text;
-    while (read_ < number) {
-      if (!std::getline(in_, text)) {
-        return std::nullopt;
-      }
-      ++read_;
-    }
-    return text;
+// An expression's text on one line, as a key's comment and a report show
+// it: without a byte-order mark or blanks at its ends, each line end and
+// tab a space.
+std::string oneLine(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
   }
-
- private:
-  std::ifstream in_;
-  std::uint64_t read_ = 0;
-};
+  std::string line;
+  for (const char c : text) {
+    line += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    return "";
+  }
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
 
 // One run of tree-walk over its expressions: shows each in every view
 // asked for, or grades an answer to it, or says what is wrong with it, and
@@ -185,10 +185,9 @@ class Session {
                 !settings.grading());
   }
 
-  void gradeWith(Answers* answers, Source answersSource) {
-    answers_ = answers;
-    answersSource_ = std::move(answersSource);
-  }
+  // Keeps each expression for `grading`, which grades the answers files
+  // once all are read.
+  void gradeWith(ClassGrading* grading) { class_ = grading; }
 
   // Shows one expression read from `in`, whose bytes `origin` knows.
   // `source` names it in messages and `header` in its header; `last` says
@@ -202,6 +201,9 @@ class Session {
     // A traced reading writes the header before its first line, if it has
     // one; any other, before its views.
     const std::string heading = headers_ ? headerOf(header) : "";
+    if (settings_.lines && origin.isComment()) {
+      return true;
+    }
     Tree root;
     try {
       if (settings_.traceBuild) {
@@ -225,6 +227,9 @@ class Session {
                          frontEnd()));
       trouble_ = trouble_ || settings_.grading();
       failed_ = true;
+      if (class_ != nullptr) {
+        class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), nullptr});
+      }
       return true;
     } catch (const StreamError& e) {
       // The reader's stream, or where it is the output that is bad, the
@@ -243,8 +248,12 @@ class Session {
       sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
     }
     try {
-      if (settings_.grading()) {
+      if (class_ != nullptr) {
+        class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), std::move(root)});
+      } else if (settings_.grading()) {
         gradeAnswer(root.get(), source, origin);
+      } else if (settings_.key) {
+        writeKey(root.get(), header, origin);
       } else {
         if (!heading.empty() && !settings_.traceBuild) {
           put(out_, heading);
@@ -273,6 +282,14 @@ class Session {
   // The status to exit with, after the grades' summary where there are
   // several.
   Status status() {
+    if (class_ != nullptr) {
+      try {
+        return class_->gradeAll(trouble_);
+      } catch (const StreamError& e) {
+        sayWriteError(e.code().value());
+        return kUsage;
+      }
+    }
     if (!settings_.grading()) {
       return failed_ ? kFailed : kDone;
     }
@@ -384,45 +401,58 @@ class Session {
     }
   }
 
+  // Where the expression stands, as a grade's line names it: "sheet.txt:3",
+  // "-e 2", or nothing where it is the only one.
+  std::string placeOf(const Source& source, const Origin& origin) const {
+    if (!several_) {
+      return "";
+    }
+    return source.name + (origin.isRead() ? ":" + std::to_string(origin.firstLine()) : "");
+  }
+
+  static std::string textOf(const Origin& origin) {
+    std::string whole;
+    const std::optional<std::string_view> text = origin.wholeText(whole);
+    return oneLine(text.has_value() ? *text : origin.head());
+  }
+
+  // --check's answer to the expression.
   void gradeAnswer(const node* root, const Source& source, const Origin& origin) {
-    std::optional<std::string> answer = settings_.answer;
-    Source answerSource{"--check", false};
-    ErrorSource known;
-    if (answers_ != nullptr) {
-      answer = answers_->line(origin.firstLine());
-      answerSource = answersSource_;
-      known.linesBefore = origin.firstLine() - 1;
-    }
-    const std::string place =
-        several_
-            ? source.name + (origin.isRead() ? ":" + std::to_string(origin.firstLine()) : "") + ": "
-            : "";
+    const std::string& answer = *settings_.answer;
+    const std::string placed = placeOf(source, origin);
+    const std::string place = placed.empty() ? "" : placed + ": ";
     ++graded_;
-    std::string says;
-    if (!answer.has_value()) {
-      says = "wrong: no answer";
-    } else {
-      try {
-        const Grade g =
-            grade(root, *settings_.views.front()->graded(), *answer, settings_.operators);
-        right_ += g.right ? 1 : 0;
-        says = g.says;
-      } catch (const ExpressionError& e) {
-        // An answer is infix whatever it reads as: no note on notations.
-        known.head = *answer;
-        known.line = *answer;
-        known.lineToEnd = true;
-        sayLines(
-            writtenAs(diagnose(e, known, Notation::kInfix, width_, charset_, settings_.operators),
-                      kProgram,
-                      answerSource,
-                      frontEnd()));
-        trouble_ = true;
-        --graded_;
-        return;
+    try {
+      const Answering view = *settings_.views.front()->graded();
+      const Grade g = grade(root, view, answer, settings_.operators);
+      right_ += g.right ? 1 : 0;
+      put(out_, place + g.says + "\n");
+      if (!g.right && settings_.reveal) {
+        put(out_, place + "the key is " + keyOf(root, view) + "\n");
       }
+    } catch (const ExpressionError& e) {
+      // An answer is infix whatever it reads as: no note on notations.
+      ErrorSource known = wholeSource(answer, e);
+      known.whole = false;
+      sayLines(
+          writtenAs(diagnose(e, known, Notation::kInfix, width_, charset_, settings_.operators),
+                    kProgram,
+                    Source{"--check", false},
+                    frontEnd()));
+      trouble_ = true;
+      --graded_;
     }
-    put(out_, place + says + "\n");
+  }
+
+  // The key's lines for the expression, after a comment that names it, as
+  // an answers file holds them.
+  void writeKey(const node* root, const std::string& header, const Origin& origin) {
+    std::string key = "# " + header + ": " + textOf(origin) + "\n";
+    for (const ViewOption* v : settings_.views) {
+      const Answering view = *v->graded();
+      key += std::string(nameOf(view)) + ": " + keyOf(root, view) + "\n";
+    }
+    put(out_, key);
   }
 
   // "==> NAME <==", after a blank line but before the first.
@@ -442,14 +472,17 @@ class Session {
   unsigned long shown_ = 0;  // expressions whose views, or trace, were written
   std::uint64_t graded_ = 0;
   std::uint64_t right_ = 0;
-  Answers* answers_ = nullptr;
-  Source answersSource_;
+  ClassGrading* class_ = nullptr;
 };
 
 // Shows each -e expression in turn.
 Status showExpressions(const Settings& settings, std::ostream& out, Charset charset) {
   const std::size_t n = settings.expressions.size();
   Session session(settings, out, n > 1, charset);
+  ClassGrading grading(settings, out, "the command line", charset, terminalColumns(STDERR_FILENO));
+  if (!settings.answers.empty()) {
+    session.gradeWith(&grading);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const Source source{n == 1 ? "-e" : "-e " + std::to_string(i + 1), false};
     const std::string& text = settings.expressions[i];
@@ -477,15 +510,6 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
     }
     return settings.grading() ? kUsage : kFailed;
   }
-  std::unique_ptr<Answers> answers;
-  if (settings.answers.has_value()) {
-    answers = std::make_unique<Answers>(*settings.answers);
-    if (!answers->opened()) {
-      const Source answersNamed{quotedName(*settings.answers, charset), false};
-      say(std::strerror(errno), &answersNamed);
-      return kUsage;
-    }
-  }
   // At a terminal, each line is shown as soon as it is typed.
   const bool terminal = isatty(fd) != 0;
   if (terminal) {
@@ -493,8 +517,9 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
     say("reading an expression a line from the terminal; Ctrl-D ends");
   }
   Session session(settings, out, settings.lines && !terminal, charset);
-  if (answers != nullptr) {
-    session.gradeWith(answers.get(), {quotedName(*settings.answers, charset), true});
+  ClassGrading grading(settings, out, source.name, charset, terminalColumns(STDERR_FILENO));
+  if (!settings.answers.empty()) {
+    session.gradeWith(&grading);
   }
   const auto input = std::make_unique<ExpressionInput>(fd, settings.lines);
   std::istream in(input.get());
@@ -507,6 +532,26 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
     }
   }
   return session.status();
+}
+
+// --random: the expressions, one a line, in the notation of --from.
+Status writeRandom(const Settings& settings, std::ostream& out) {
+  Random random(settings.seed.has_value() ? *settings.seed : std::random_device{}());
+  for (std::uint64_t i = 0; i < *settings.random; ++i) {
+    const Tree tree(randomTree(random, settings.size, settings.operators));
+    switch (settings.from) {
+      case Notation::kInfix:
+        writeInfix(tree.get(), out);
+        break;
+      case Notation::kPrefix:
+        writePrefix(tree.get(), out);
+        break;
+      case Notation::kPostfix:
+        writePostfix(tree.get(), out);
+        break;
+    }
+  }
+  return kDone;
 }
 
 Status run(int argc, char** argv) {
@@ -532,6 +577,14 @@ Status run(int argc, char** argv) {
   // storage, as the other program's.
   static FdOutput buffer(STDOUT_FILENO);
   std::ostream out(&buffer);
+  if (settings.random.has_value()) {
+    try {
+      return writeRandom(settings, out);
+    } catch (const StreamError& e) {
+      sayWriteError(e.code().value());
+      return kFailed;
+    }
+  }
   if (!settings.expressions.empty()) {
     return showExpressions(settings, out, charset);
   }

@@ -1,0 +1,153 @@
+// The grades as JSON and CSV records.
+#include "tree-traversal/report.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/output.h"
+#include "tree-traversal/quoting.h"
+
+namespace tree_traversal {
+
+namespace {
+
+const char* verdictName(Record::Verdict v) {
+  switch (v) {
+    case Record::Verdict::kRight:
+      return "right";
+    case Record::Verdict::kWrong:
+      return "wrong";
+    case Record::Verdict::kTrouble:
+      break;
+  }
+  return "trouble";
+}
+
+void hex4(std::string& out, unsigned value) {
+  static const char kDigits[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    out += kDigits[(value >> shift) & 0xF];
+  }
+}
+
+// A JSON string: UTF-8 as it is, escapes for the rest.
+std::string json(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      hex4(out, byte);
+      ++i;
+    } else if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+    } else if (const std::size_t n = wideCharacterAt(text, i)) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else if (byte == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      hex4(out, static_cast<unsigned char>(text[i + 1]));  // a C1 control
+      i += 2;
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD: no JSON string holds the byte
+      ++i;
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonOrNull(const std::string& text, bool none) { return none ? "null" : json(text); }
+
+// A CSV field, quoted where it must be.
+std::string csv(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string out = "\"";
+  for (const char c : text) {
+    out += c;
+    if (c == '"') {
+      out += '"';
+    }
+  }
+  return out + "\"";
+}
+
+void written(const std::string& text, std::ostream& out) {
+  Output o(out);
+  o.put(text);
+  o.flush();
+}
+
+}  // namespace
+
+void writeJsonReport(const std::vector<Record>& records,
+                     const std::vector<Tally>& files,
+                     std::ostream& out) {
+  std::string text = "{\n  \"records\": [";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    text += i == 0 ? "\n" : ",\n";
+    text += "    {\"answers\": " + json(r.answers) + ", \"line\": " + std::to_string(r.line) +
+            ", \"answer_line\": " + std::to_string(r.answerLine) +
+            ", \"expression\": " + json(r.expression) + ", \"view\": " + json(r.view) +
+            ", \"verdict\": \"" + verdictName(r.verdict) + "\", \"score\": " + r.score +
+            ", \"mistakes\": [";
+    for (std::size_t j = 0; j < r.mistakes.size(); ++j) {
+      const Mistake& m = r.mistakes[j];
+      const bool noneExpected = m.kind == Mistake::Kind::kExtra ||
+                                (m.kind == Mistake::Kind::kGrouping && m.expected.empty());
+      const bool noneFound = m.kind == Mistake::Kind::kMissing ||
+                             (m.kind == Mistake::Kind::kGrouping && m.found.empty());
+      text += std::string(j == 0 ? "" : ", ") + "{\"place\": " + json(m.place) +
+              ", \"expected\": " + jsonOrNull(m.expected, noneExpected) +
+              ", \"found\": " + jsonOrNull(m.found, noneFound) + "}";
+    }
+    if (r.verdict == Record::Verdict::kTrouble) {
+      text += "{\"place\": \"trouble\", \"expected\": null, \"found\": " + json(r.trouble) + "}";
+    }
+    text += "]}";
+  }
+  text += records.empty() ? "],\n" : "\n  ],\n";
+  text += "  \"files\": [";
+  std::uint64_t right = 0;
+  std::uint64_t graded = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Tally& f = files[i];
+    text += std::string(i == 0 ? "\n" : ",\n") + "    {\"answers\": " + json(f.answers) +
+            ", \"right\": " + std::to_string(f.right) +
+            ", \"graded\": " + std::to_string(f.graded) + "}";
+    right += f.right;
+    graded += f.graded;
+  }
+  text += files.empty() ? "],\n" : "\n  ],\n";
+  text += "  \"right\": " + std::to_string(right) + ",\n  \"graded\": " + std::to_string(graded) +
+          "\n}\n";
+  written(text, out);
+}
+
+void writeCsvReport(const std::vector<Record>& records, std::ostream& out) {
+  std::string text = "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n";
+  for (const Record& r : records) {
+    std::string mistakes = r.trouble;
+    for (std::size_t j = 0; j < r.mistakes.size(); ++j) {
+      mistakes += (j == 0 ? "" : "; ") + r.mistakes[j].says;
+    }
+    text += csv(r.answers) + "," + std::to_string(r.line) + "," + std::to_string(r.answerLine) +
+            "," + csv(r.expression) + "," + csv(r.view) + "," + verdictName(r.verdict) + "," +
+            r.score + "," + csv(mistakes) + "\r\n";
+  }
+  written(text, out);
+}
+
+}  // namespace tree_traversal

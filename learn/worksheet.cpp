@@ -1,0 +1,114 @@
+// Answers matched to a worksheet's expressions.
+#include "tree-traversal/worksheet.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/front_end.h"
+#include "tree-traversal/quoting.h"
+
+namespace tree_traversal {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+Labelled labelOf(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && blank(line[at])) {
+    ++at;
+  }
+  std::size_t end = at;
+  while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') {
+    ++end;
+  }
+  if (end < line.size() && line[end] == ':') {
+    if (const std::optional<Answering> view = gradedViewNamed(line.substr(at, end - at))) {
+      return {view, line.substr(end + 1)};
+    }
+  }
+  return {std::nullopt, line};
+}
+
+std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
+                                            const std::vector<Answering>& views,
+                                            std::size_t expressions) {
+  std::vector<std::vector<Slot>> groups(expressions, std::vector<Slot>(views.size()));
+  const std::size_t n = views.size();
+  for (std::size_t k = 0; k < expressions; ++k) {
+    std::vector<Slot>& slots = groups[k];
+    std::vector<const TextLine*> unlabelled;
+    std::vector<Slot> troubled;
+    for (std::size_t i = k * n; i < std::min(lines.size(), (k + 1) * n); ++i) {
+      const TextLine& line = lines[i];
+      const Labelled l = labelOf(line.text);
+      if (!l.view.has_value()) {
+        unlabelled.push_back(&line);
+        continue;
+      }
+      const auto at = std::find(views.begin(), views.end(), *l.view);
+      const std::string label = quotedWord(std::string(nameOf(*l.view)) + ":");
+      if (at == views.end()) {
+        troubled.push_back(
+            {&line, l.answer, "the line is labelled " + label + ", which is not graded"});
+        continue;
+      }
+      Slot& slot = slots[static_cast<std::size_t>(at - views.begin())];
+      if (slot.line != nullptr) {
+        troubled.push_back(
+            {&line, l.answer, "a second line labelled " + label + " for one expression"});
+        continue;
+      }
+      slot = {&line, l.answer, ""};
+    }
+    // The unlabelled lines answer, in order, the views that no label named;
+    // a line that answers nothing takes a view left without one, to say so.
+    std::size_t next = 0;
+    const auto nextFree = [&]() {
+      while (next < n && slots[next].line != nullptr) {
+        ++next;
+      }
+      return next;
+    };
+    for (const TextLine* line : unlabelled) {
+      if (nextFree() < n) {
+        slots[next] = {line, line->text, ""};
+      }
+    }
+    for (const Slot& t : troubled) {
+      if (nextFree() < n) {
+        slots[next] = t;
+      }
+    }
+  }
+  return groups;
+}
+
+std::optional<std::string> countsDiffer(std::string_view sheet,
+                                        std::size_t expressions,
+                                        std::size_t views,
+                                        std::string_view answers,
+                                        std::size_t answerLines) {
+  const std::size_t due = expressions * views;
+  if (due == answerLines) {
+    return std::nullopt;
+  }
+  std::string says =
+      std::string(sheet) + " has " + plural(expressions, "expression", "expressions");
+  if (views > 1) {
+    says += ", " + plural(due, "answer", "answers") + " with " + std::to_string(views) + " views,";
+  }
+  return says + " and " + std::string(answers) + " " + plural(answerLines, "answer", "answers");
+}
+
+}  // namespace tree_traversal

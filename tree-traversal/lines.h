@@ -1,0 +1,56 @@
+#ifndef TREE_TRAVERSAL_LINES_H
+#define TREE_TRAVERSAL_LINES_H
+
+// A text file's lines as people write them, for worksheets and answer
+// files: a carriage return before a line's end belongs to the line end, a
+// byte-order mark at the start is skipped, and blank lines and comments
+// (lines whose first non-blank byte is '#') are passed over.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tree_traversal {
+
+// A line of a file: its number there, from 1, and its bytes, without its
+// newline or the carriage return before it.
+struct TextLine {
+  std::uint64_t number = 0;
+  std::string text;
+};
+
+// Whether `line` holds only blanks: spaces, tabs, carriage returns and
+// no-break spaces (U+00A0, in UTF-8).
+bool isBlankLine(std::string_view line);
+
+// Whether the first byte of `line` that is not a blank is '#'.
+bool isCommentLine(std::string_view line);
+
+// Reads a stream's lines in turn, through its buffer, as the readers read
+// (readers.h): a failed read throws StreamError with the system's error,
+// and never passes for the end of the file.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line that is neither blank nor a comment, into `line`; false
+  // at the end of the stream. Throws StreamError and std::bad_alloc.
+  bool next(TextLine& line);
+
+  // The lines read so far, those passed over included.
+  std::uint64_t lines() const { return lines_; }
+
+ private:
+  class Input;
+  std::unique_ptr<Input> input_;
+  std::uint64_t lines_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_LINES_H

@@ -1,0 +1,68 @@
+#ifndef TREE_TRAVERSAL_REPORT_H
+#define TREE_TRAVERSAL_REPORT_H
+
+// The grades of a class as records for scripts and spreadsheets: one JSON
+// document, or CSV with a header row. The keys, in this order:
+//   answers      the answers file, as it was named
+//   line         the worksheet's line of the expression, as the file
+//                counts them (for -e expressions, the expression's number)
+//   answer_line  the answers file's line, 0 where it has none
+//   expression   the expression, as written
+//   view         the view answered: "pre", "in", "post", "level",
+//                "infix", "postfix"
+//   verdict      "right", "wrong" or "trouble" (the expression or the
+//                answer cannot be read, or the line answers nothing)
+//   score        a number from 0 to 1 (grader.h); 0 for trouble
+//   mistakes     each with its "place", what was "expected" and what was
+//                "found" (tokens, or groups for "grouping"), null where
+//                there is none; for trouble, one mistake whose place is
+//                "trouble" and whose "found" says what it is. In CSV, each
+//                mistake's words, "; " between them, or the trouble's.
+// Strings are written as their bytes where they are UTF-8, with JSON's
+// escapes for quotes, backslashes and control characters, and U+FFFD for a
+// byte that is not UTF-8. CSV quotes a field that holds a comma, a quote
+// or a line end, as RFC 4180 does.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tree-traversal/grader.h"
+
+namespace tree_traversal {
+
+struct Record {
+  enum class Verdict { kRight, kWrong, kTrouble };
+  std::string answers;
+  std::uint64_t line = 0;
+  std::uint64_t answerLine = 0;
+  std::string expression;
+  std::string view;
+  Verdict verdict = Verdict::kTrouble;
+  std::string score = "0";  // scoreText
+  std::vector<Mistake> mistakes;
+  std::string trouble;  // for kTrouble: what it is, in words
+};
+
+// One answers file's count: its answers right, and graded (right, wrong
+// or in trouble).
+struct Tally {
+  std::string answers;
+  std::uint64_t right = 0;
+  std::uint64_t graded = 0;
+};
+
+// {"records": [...], "files": [{"answers", "right", "graded"}...],
+//  "right": N, "graded": N}, and a newline. Throws StreamError where the
+// stream fails, as the views do.
+void writeJsonReport(const std::vector<Record>& records,
+                     const std::vector<Tally>& files,
+                     std::ostream& out);
+
+// The header row and a row for each record, each ending in CRLF as RFC 4180
+// has it. Throws StreamError where the stream fails.
+void writeCsvReport(const std::vector<Record>& records, std::ostream& out);
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_REPORT_H

@@ -1,0 +1,62 @@
+#ifndef TREE_TRAVERSAL_WORKSHEET_H
+#define TREE_TRAVERSAL_WORKSHEET_H
+
+// An answers file matched to a worksheet: each expression is answered by a
+// line for each view that is graded, the K-th group of lines answering the
+// K-th expression (blank lines and comments are passed over, lines.h). A
+// line may be labelled with its view's name, "pre: * + a b c"; the
+// unlabelled lines of a group answer the views that no label names, in the
+// order of the views.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree-traversal/kinds.h"
+#include "tree-traversal/lines.h"
+
+namespace tree_traversal {
+
+// An answer line's label, and the answer after it: "infix: (a+b)*c" is
+// the view kInfix and "(a+b)*c". A line without one of the graded views'
+// names (front_end.h: "pre", "infix", ...) and a colon at its
+// start, blanks aside, is unlabelled: its answer is the whole line.
+struct Labelled {
+  std::optional<Answering> view;
+  std::string_view answer;
+};
+Labelled labelOf(std::string_view line);
+
+// One view's answer to one expression: its line of the answers file and
+// the answer on it, or none where the file has no line for it. `trouble`
+// says why the line answers nothing, where it cannot: "the line is
+// labelled 'level:', which is not graded".
+struct Slot {
+  const TextLine* line = nullptr;
+  std::string_view answer;
+  std::string trouble;
+};
+
+// The answers to the expressions: for each expression, a slot for each
+// view, in the order of `views`, from `lines`, which must outlive them.
+// There are as many groups as expressions; those beyond the answers' lines
+// have empty slots.
+std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
+                                            const std::vector<Answering>& views,
+                                            std::size_t expressions);
+
+// Where the count of answer lines is not the count due, the trouble in
+// words: "sheet.txt has 10 expressions and ann.txt 9 answers", or with
+// several views, "sheet.txt has 3 expressions, 6 answers with 2 views,
+// and ann.txt 5 answers". The names are as messages show them. None where
+// the counts agree.
+std::optional<std::string> countsDiffer(std::string_view sheet,
+                                        std::size_t expressions,
+                                        std::size_t views,
+                                        std::string_view answers,
+                                        std::size_t answerLines);
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_WORKSHEET_H

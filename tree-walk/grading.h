@@ -1,0 +1,81 @@
+#ifndef TREE_TRAVERSAL_TREE_WALK_GRADING_H
+#define TREE_TRAVERSAL_TREE_WALK_GRADING_H
+
+// tree-walk's grading of a class: the worksheet's expressions, kept as they
+// are read, then each answers file graded against them in turn, through
+// the library's grader, matching and reports.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tree-traversal/front_end.h"
+#include "tree-traversal/quoting.h"
+#include "tree-traversal/report.h"
+#include "tree-traversal/tree.h"
+#include "tree-walk/options.h"
+
+namespace tree_traversal {
+
+// One expression of the worksheet: where it stands, what it is, and its
+// tree, or none where it could not be read (and was reported so).
+struct Exercise {
+  std::uint64_t line;  // the worksheet's line, or the -e expression's number
+  std::string place;   // "sheet.txt:3", "-e 2", or "" for one expression
+  std::string text;    // as written, on one line
+  Tree tree;
+};
+
+class ClassGrading {
+ public:
+  // `sheet` names the worksheet in the count of its expressions: a file's
+  // quoted name, "standard input", or "the command line".
+  ClassGrading(const Settings& settings,
+               std::ostream& out,
+               std::string sheet,
+               Charset charset,
+               std::size_t width);
+
+  void add(Exercise e) { exercises_.push_back(std::move(e)); }
+
+  // Grades every answers file, writes the lines, the summaries or the
+  // report, and gives the status: 2 where there was trouble (here, or
+  // `troubleBefore`), 1 where an answer was wrong, else 0. Throws
+  // StreamError where the output fails.
+  Status gradeAll(bool troubleBefore);
+
+ private:
+  struct Graded {
+    Tally tally;
+    bool trouble = false;
+  };
+  void gradeFile(const std::string& path);
+  void gradeOne(const Exercise& e,
+                Answering view,
+                const struct Slot& slot,
+                const Source& answers,
+                const std::string& name,
+                Graded& graded);
+  void line(const std::string& text);
+  Record record(const std::string& name,
+                const Exercise& e,
+                Answering view,
+                std::uint64_t answerLine) const;
+
+  const Settings& settings_;
+  std::ostream& out_;
+  std::string sheet_;
+  Charset charset_;
+  std::size_t width_;
+  std::vector<Exercise> exercises_;
+  std::vector<Answering> views_;
+  std::vector<Record> records_;
+  std::vector<Tally> tallies_;
+  bool trouble_ = false;
+  bool wrong_ = false;
+};
+
+}  // namespace tree_traversal
+
+#endif  // TREE_TRAVERSAL_TREE_WALK_GRADING_H
