@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/operators.h"
+#include "lib/reader_input.h"
 
 namespace tree_traversal {
 
@@ -25,6 +26,7 @@ node* randomTree(Random& random, std::size_t operators, Operators set) {
   if (operators > kMostRandomOperators) {
     throw std::length_error("a random tree of more than 2^20 operators");
   }
+  makeSentinel();  // the leaves' children, which no reader may have made yet
   const std::size_t choices =
       set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
   const auto letter = [&random]() { return static_cast<char>('a' + random.below(26)); };

@@ -378,6 +378,13 @@ Grade grade(const node* t, Answering view, std::string_view answer, Operators op
     if (!g.right) {
       groupingOf(t, given.get(), g);
     }
+  } else if (view == Answering::kPostfix) {
+    // The postfix form writes the unary minus as its own token.
+    Tokens given = answered(answer, hasLongTokens(t));
+    for (std::string_view& token : given) {
+      token = token.size() == 1 && token[0] == kNegationToken ? kUnaryMinus : token;
+    }
+    g = compared(tokensOf(t, view, true), given, "");
   } else {
     g = compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
   }

@@ -161,6 +161,15 @@ std::vector<WalkCase> cases() {
   const std::string twoSheet = written("tree-walk-two.txt", "ab+\nab*\n");
   const std::string badAnswer = written("tree-walk-bad-answer.txt", "a+\na*b\n");
   const std::string warnedSheet = written("tree-walk-warned.txt", "ab+\n\nab-*+\n");
+  const std::string commentedSheet =
+      written("tree-walk-sheet.txt", "# Week 5\nab+c*\n\n  # numbers\na 12 +\n");
+  // Names with a space, which messages quote.
+  const std::string windowsAnswers =
+      written("tree-walk-windows answers.txt", "\xEF\xBB\xBF*\t+ a b c\r\n# next\r\n+,a,12\r\n");
+  const std::string wrongAnswers = written("tree-walk-wrong answers.txt", "*+abc\n+ b 12\n");
+  const std::string shortAnswers = written("tree-walk-short answers.txt", "pre: *+abc\n");
+  const std::string labelledAnswers =
+      written("tree-walk-labelled.txt", "infix: a+b*c\npre: * + a b c\n");
   const std::string windowsNote =
       "note: the input has Windows line endings, a carriage return before each newline, and "
       "each carriage return is an operand: convert it with dos2unix, or tr -d '\\r'\n";
@@ -883,6 +892,99 @@ std::vector<WalkCase> cases() {
            kWorksheet + ":4: trouble: the expression cannot be read\n" + kWorksheet +
            ":5: right\n2 of 4 right\n",
        kWorksheet + ":4:4: error: '*' needs two operands and has one\nab+*\n   ^\n",
+       2},
+      // A class: answers files as people write them, matched in order, each
+      // with its summary, and the class's total.
+      {"AClassOfThree",
+       {"--pre",
+        "--answers=" + windowsAnswers,
+        "--answers=" + wrongAnswers,
+        "--answers=" + shortAnswers,
+        commentedSheet},
+       "",
+       "'" + windowsAnswers + "': " + commentedSheet + ":2: right\n'" + windowsAnswers + "': " +
+           commentedSheet + ":5: right\n'" + windowsAnswers + "': 2 of 2 right\n'" + wrongAnswers +
+           "': " + commentedSheet + ":2: right\n'" + wrongAnswers + "': " + commentedSheet +
+           ":5: wrong, score 0.6667: node 2: expected 'a', the answer has 'b'\n'" + wrongAnswers +
+           "': 1 of 2 right\n'" + shortAnswers + "': " + commentedSheet + ":2: right\n'" +
+           shortAnswers + "': 1 of 1 right\nall 3 answers files: 4 of 5 right\n",
+       "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",
+       2},
+      {"AnswersLongerThanTheSheet",
+       {"--pre", "--answers=" + windowsAnswers, "-e", "ab+c*"},
+       "",
+       "right\n",
+       "tree-walk: the command line has 1 expression and '" + windowsAnswers + "' 2 answers\n",
+       2},
+      {"AnswersToExpressions",
+       {"--post", "--reveal", "--answers=-", "-e", "ab+", "-e", "ab*"},
+       "# two answers\nab+\nba*\n",
+       "-e 1: right\n-e 2: wrong, score 0.3333: node 1: expected 'a', the answer has 'b'; node 2: "
+       "expected 'b', the answer has 'a'\n-e 2: the key is a b *\n1 of 2 right\n",
+       "",
+       1},
+      {"TwoViewsLabelled",
+       {"--pre", "--infix", "--answers=" + labelledAnswers, "-e", "ab+c*"},
+       "",
+       "pre: right\ninfix: wrong, score 0.8: node 1 in preorder: expected '*', the answer skips "
+       "it; after node 3 in preorder: expected nothing, the answer has '*'; the key groups a+b "
+       "first, the answer b*c\n1 of 2 right\n",
+       "",
+       1},
+      {"AnswersFromADirectory",
+       {"--pre", "--answers=" + testing::TempDir(), commentedSheet},
+       "",
+       "",
+       "tree-walk: " + testing::TempDir() + ": Is a directory\n",
+       2},
+      {"AnswersMissing",
+       {"--pre", "--answers=/nonexistent/ann", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: /nonexistent/ann: No such file or directory\n",
+       2},
+      {"KeyOfASheet",
+       {"--key", "--pre", "--infix", commentedSheet},
+       "",
+       "# " + commentedSheet + ":2: ab+c*\npre: * + a b c\ninfix: (a+b)*c\n# " + commentedSheet +
+           ":5: a 12 +\npre: + a 12\ninfix: a+12\n",
+       "",
+       0},
+      {"KeyOfADrawing",
+       {"--key", "--draw", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: --key takes the views " + kGradedViews + ", not --draw\n" + kTry,
+       2},
+      {"RandomWithAFile",
+       {"--random=3", commentedSheet},
+       "",
+       "",
+       "tree-walk: --random writes expressions: it reads and grades none\n" + kTry,
+       2},
+      {"RandomTooBig",
+       {"--random=3", "--size=2000000"},
+       "",
+       "",
+       "tree-walk: --size takes a number of operators, up to 1048576, not '2000000'\n" + kTry,
+       2},
+      {"ReportWithoutAnswers",
+       {"--report=json", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: --report goes with --answers or --check\n" + kTry,
+       2},
+      {"ReportOfAnUnknownFormat",
+       {"--report=xml", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: no report format 'xml': they are json and csv\n" + kTry,
+       2},
+      {"AViewTwice",
+       {"--pre", "--pre", "--answers=" + windowsAnswers, commentedSheet},
+       "",
+       "",
+       "tree-walk: --pre is given twice\n" + kTry,
        2},
       // The command line.
       {"Version", {"--version"}, "", "tree-walk 2.0.0\n", "", 0},

@@ -65,12 +65,11 @@ std::string scoreText(const Grade& g);
 // Grades `answer` as the view `view` of the tree.
 //
 // A listing's answer (and a postfix answer, which is compared as the
-// postorder listing) is a sequence of tokens, separated by blanks (space,
-// tab, carriage return, no-break space), commas and semicolons. Where
-// every token of the tree is one byte, the separators are optional and
-// each other character is a token of its own (" a  b  + ", "a,b,+" and
-// "ab+" are one answer); where a token has several bytes (tokens.h),
-// the separators part the tokens: "12 3 +".
+// postorder listing, its unary minus written '~') is a sequence of tokens, separated by blanks
+// (space, tab, carriage return, no-break space), commas and semicolons. Where every token of the
+// tree is one byte, the separators are optional and each other character is a token of its own (" a
+// b  + ", "a,b,+" and "ab+" are one answer); where a token has several bytes (tokens.h), the
+// separators part the tokens: "12 3 +".
 //
 // The answer's tokens are aligned with the key's by the fewest edits that
 // make one the other, each a token changed, left out or put in (the edit

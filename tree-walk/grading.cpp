@@ -107,7 +107,7 @@ void ClassGrading::gradeOne(const Exercise& e,
   if (views_.size() > 1) {
     place += std::string(nameOf(view)) + ": ";
   }
-  Record r = record(name, e, view, slot.line->number);
+  Record r = record(graded.tally.answers, e, view, slot.line->number);
   ++graded.tally.graded;
   const auto troubled = [&](const std::string& why) {
     r.trouble = why;

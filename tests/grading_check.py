@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""tree-walk's reports read back as a script reads them, with a JSON parser
+and a CSV reader, and a sheet made at random graded against its own key.
+
+    grading_check.py TREE_WALK
+"""
+import csv
+import io
+import json
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def run(walk, *args, stdin=b""):
+    return subprocess.run([walk, *args], input=stdin, capture_output=True, check=False)
+
+
+def check(condition, what):
+    if not condition:
+        sys.exit(f"grading_check: {what}")
+
+
+def main():
+    walk = sys.argv[1]
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = Path(tmp)
+        sheet = tmp / "sheet.txt"
+        sheet.write_bytes(b"# Week 5\nab+c*\n\n(a+b\na 12 +\n")
+        ann = tmp / "ann, 1.txt"  # a comma, which CSV quotes
+        ann.write_bytes(b"pre: * + a b c\r\npre: + a b\r\npre: a + 12\r\n")
+        bob = tmp / "bob.txt"
+        bob.write_bytes(b"*+abc\n")
+
+        # The JSON document: records and the files' counts, and nothing else
+        # on standard output.
+        r = run(walk, "--pre", "--report=json", f"--answers={ann}", f"--answers={bob}", str(sheet))
+        check(r.returncode == 2, f"JSON: status {r.returncode}, not 2 (trouble)")
+        report = json.loads(r.stdout)
+        records = report["records"]
+        check([(x["answers"], x["line"], x["verdict"]) for x in records] ==
+              [(str(ann), 2, "right"), (str(ann), 4, "trouble"), (str(ann), 5, "wrong"),
+               (str(bob), 2, "right")], f"JSON records: {records}")
+        wrong = records[2]
+        check(wrong["expression"] == "a 12 +" and wrong["view"] == "pre" and
+              wrong["answer_line"] == 3, f"JSON record: {wrong}")
+        check(isinstance(wrong["score"], (int, float)) and 0 < wrong["score"] < 1,
+              f"JSON score: {wrong['score']}")
+        check(wrong["mistakes"] == [{"place": "node 1", "expected": "+", "found": "a"},
+                                    {"place": "node 2", "expected": "a", "found": "+"}],
+              f"JSON mistakes: {wrong['mistakes']}")
+        check(records[0]["score"] == 1 and records[0]["mistakes"] == [], "JSON: a right answer")
+        check(records[1]["mistakes"][0]["place"] == "trouble", "JSON: the trouble")
+        check(report["files"] == [{"answers": str(ann), "right": 1, "graded": 3},
+                                  {"answers": str(bob), "right": 1, "graded": 1}],
+              f"JSON files: {report['files']}")
+        check((report["right"], report["graded"]) == (2, 4), "JSON totals")
+        check(b"has 3 expressions and" in r.stderr, f"JSON: the count's trouble: {r.stderr!r}")
+
+        # The same records as CSV, with a header row.
+        r = run(walk, "--pre", "--report=csv", f"--answers={ann}", f"--answers={bob}", str(sheet))
+        rows = list(csv.DictReader(io.StringIO(r.stdout.decode(), newline="")))
+        check([(x["answers"], x["line"], x["verdict"], x["score"]) for x in rows] ==
+              [(str(ann), "2", "right", "1"), (str(ann), "4", "trouble", "0"),
+               (str(ann), "5", "wrong", str(wrong["score"])), (str(bob), "2", "right", "1")],
+              f"CSV rows: {rows}")
+        check(rows[2]["mistakes"] == "node 1: expected '+', the answer has 'a'; "
+              "node 2: expected 'a', the answer has '+'", f"CSV mistakes: {rows[2]}")
+        check(list(rows[0].keys()) == ["answers", "line", "answer_line", "expression", "view",
+                                       "verdict", "score", "mistakes"], "CSV header")
+
+        # A sheet at random, its key, and the key graded all right.
+        for notation in ("postfix", "infix", "prefix"):
+            made = tmp / f"random-{notation}.txt"
+            key = tmp / f"key-{notation}.txt"
+            r = run(walk, "--random=10", "--seed=5", f"--from={notation}")
+            check(r.returncode == 0 and r.stdout.count(b"\n") == 10, f"--random: {r}")
+            made.write_bytes(r.stdout)
+            again = run(walk, "--random=10", "--seed=5", f"--from={notation}")
+            check(again.stdout == r.stdout, "--random: the same seed, other expressions")
+            r = run(walk, "-l", "--key", "--pre", "--post", f"--from={notation}", str(made))
+            check(r.returncode == 0, f"--key: {r}")
+            key.write_bytes(r.stdout)
+            r = run(walk, "-l", "--pre", "--post", f"--from={notation}", f"--answers={key}",
+                    str(made))
+            check(r.returncode == 0 and r.stdout.endswith(b"20 of 20 right\n"),
+                  f"the key graded: {r}")
+
+
+if __name__ == "__main__":
+    main()

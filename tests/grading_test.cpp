@@ -1,0 +1,412 @@
+// The grading of a class, in-process: answer files as people write them,
+// every mistake and its score, answers matched to expressions, the reports
+// and the random exercises.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <ios>
+#include <new>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "tree-traversal/errors.h"
+#include "tree-traversal/exercises.h"
+#include "tree-traversal/front_end.h"
+#include "tree-traversal/grader.h"
+#include "tree-traversal/lines.h"
+#include "tree-traversal/readers.h"
+#include "tree-traversal/report.h"
+#include "tree-traversal/views.h"
+#include "tree-traversal/worksheet.h"
+
+using namespace tree_traversal;  // the library under test
+
+namespace {
+
+Tree read(const std::string& text, Notation from = Notation::kPostfix) {
+  std::istringstream in(text);
+  return Tree(readExpression(in, from, Operators::kTextbook));
+}
+
+std::vector<TextLine> linesOf(const std::string& bytes) {
+  std::istringstream in(bytes);
+  LineReader reader(in);
+  std::vector<TextLine> lines;
+  for (TextLine line; reader.next(line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Each file answers the preorder of ab+c* and of 5 6 2 + * 12 4 / -, and
+// is all right, whatever its line ends, blanks, separators and comments.
+TEST(AnswerFiles, AsPeopleWriteThem) {
+  const Tree first = read("ab+c*");
+  const Tree second = read("5 6 2 + * 12 4 / -");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"plain", "* + a b c\n- * 5 + 6 2 / 12 4\n"},
+      {"windows", "* + a b c\r\n- * 5 + 6 2 / 12 4\r\n"},
+      {"byte-order mark", "\xEF\xBB\xBF*+abc\n- * 5 + 6 2 / 12 4"},
+      {"tabs", "*\t+\ta b c\n-\t*\t5 + 6 2 / 12\t4\n"},
+      {"no-break spaces", "*\xC2\xA0+ a b c\n-\xC2\xA0* 5 + 6 2 / 12 4\n"},
+      {"commas and semicolons", "*,+,a,b,c\n-;*;5;+;6;2;/;12;4\n"},
+      {"comments and blank lines", "# Week 5\n\n  # Ann\n* + a b c\n \t\r\n- * 5 + 6 2 / 12 4\n"},
+      {"labelled", "pre: * + a b c\n  pre:- * 5 + 6 2 / 12 4\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::vector<TextLine> lines = linesOf(f.bytes);
+    ASSERT_EQ(lines.size(), 2U);
+    const auto groups = matchAnswers(lines, {Answering::kPreorder}, 2);
+    EXPECT_EQ(grade(first.get(), Answering::kPreorder, groups[0][0].answer).says, "right");
+    EXPECT_EQ(grade(second.get(), Answering::kPreorder, groups[1][0].answer).says, "right");
+  }
+}
+
+// The lines keep their numbers in the file, comments and blanks counted.
+TEST(AnswerFiles, LinesAreNumberedAsTheFileIs) {
+  const std::vector<TextLine> lines = linesOf("# title\n\nab+\r\n  # x\nab*");
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0].number, 3U);
+  EXPECT_EQ(lines[0].text, "ab+");
+  EXPECT_EQ(lines[1].number, 5U);
+  EXPECT_TRUE(isCommentLine(" \t# Week 5"));
+  EXPECT_FALSE(isCommentLine("a#"));
+  EXPECT_TRUE(isBlankLine(" \t\r\xC2\xA0"));
+}
+
+// A read that fails is an error with the system's reason, never the end.
+TEST(AnswerFiles, AFailedReadIsAnError) {
+  struct Failing : std::streambuf {
+    int_type underflow() override {
+      throw std::ios_base::failure("read", std::error_code(EIO, std::system_category()));
+    }
+  } buffer;
+  std::istream in(&buffer);
+  LineReader reader(in);
+  TextLine line;
+  try {
+    reader.next(line);
+    FAIL() << "no error";
+  } catch (const StreamError& e) {
+    EXPECT_EQ(e.code().value(), EIO);
+  }
+}
+
+struct Wrong {
+  const char* name;
+  const char* expression;  // infix
+  Answering view;
+  std::string answer;
+  const char* says;
+  const char* score;
+};
+
+void PrintTo(const Wrong& w, std::ostream* os) { *os << w.name; }
+
+class Mistakes : public testing::TestWithParam<Wrong> {};
+
+TEST_P(Mistakes, AreEachNamedWithTheScore) {
+  const Wrong& w = GetParam();
+  const Tree tree = read(w.expression, Notation::kInfix);
+  const Grade g = grade(tree.get(), w.view, w.answer, Operators::kTextbook);
+  EXPECT_EQ(g.says, w.says);
+  EXPECT_EQ(scoreText(g), w.score);
+  EXPECT_EQ(g.right, g.mistakes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Mistakes,
+    testing::Values(
+        Wrong{"Right", "(a+b)*c", Answering::kPostorder, "a b + c *", "right", "1"},
+        Wrong{"OneWrong",
+              "(a+b)*c",
+              Answering::kPreorder,
+              "* - a b c",
+              "wrong, score 0.8: node 2: expected '+', the answer has '-'",
+              "0.8"},
+        Wrong{"Swapped",
+              "(a+b)*c",
+              Answering::kPostorder,
+              "abc+*",
+              "wrong, score 0.6: node 3: expected '+', the answer has 'c'; node 4: expected 'c', "
+              "the answer has '+'",
+              "0.6"},
+        Wrong{"MissingInside",
+              "(a+b)*(c+d)",
+              Answering::kPreorder,
+              "* + a b c d",
+              "wrong, score 0.8571: node 5: expected '+', the answer skips it",
+              "0.8571"},
+        Wrong{"MissingAtTheEnd",
+              "(a+b)*c",
+              Answering::kPreorder,
+              "* + a",
+              "wrong, score 0.6: node 4: expected 'b', the answer ends; node 5: expected 'c', "
+              "the answer ends",
+              "0.6"},
+        Wrong{"ExtraFirst",
+              "a+b",
+              Answering::kPreorder,
+              "* + a b",
+              "wrong, score 0.75: before node 1: expected nothing, the answer has '*'",
+              "0.75"},
+        Wrong{"ExtraInside",
+              "(a+b)*c",
+              Answering::kInorder,
+              "a + + b * c",
+              "wrong, score 0.8333: after node 2: expected nothing, the answer has '+'",
+              "0.8333"},
+        Wrong{"ExtraAtTheEnd",
+              "a+b",
+              Answering::kPostorder,
+              "a b + c d",
+              "wrong, score 0.6: node 4: expected the end, the answer has 'c'; node 5: expected "
+              "the end, the answer has 'd'",
+              "0.6"},
+        Wrong{"Empty",
+              "a+b",
+              Answering::kLevelorder,
+              "",
+              "wrong, score 0: node 1: expected '+', the answer ends; node 2: expected 'a', the "
+              "answer ends; node 3: expected 'b', the answer ends",
+              "0"},
+        Wrong{"Grouping",
+              "a+(b+c)",
+              Answering::kInfix,
+              "a+b+c",
+              "wrong, score 0.6: node 2 in preorder: expected 'a', the answer has '+'; node 3 in "
+              "preorder: expected '+', the answer has 'a'; the key groups b+c first, the answer "
+              "a+b",
+              "0.6"},
+        Wrong{"GroupingOfADeeperTree",
+              "(a-b)*(c-d)",
+              Answering::kInfix,
+              "a-b*c-d",
+              "wrong, score 0.5714: node 1 in preorder: expected '*', the answer has '-'; node 4 "
+              "in preorder: expected 'b', the answer has '*'; node 5 in preorder: expected '-', "
+              "the answer has 'b'; the key groups a-b first, the answer b*c",
+              "0.5714"},
+        Wrong{"PostfixAsAListing",
+              "(a+b)*c",
+              Answering::kPostfix,
+              "ab+c-",
+              "wrong, score 0.8: node 5: expected '*', the answer has '-'",
+              "0.8"},
+        // Two characters of several bytes each are told apart, and a
+        // carriage return in a --check answer is a separator.
+        Wrong{"CharactersOfSeveralBytes",
+              "a*b",
+              Answering::kInorder,
+              "a\xC3\x97"
+              "b\xC3\xA9",
+              "wrong, score 0.5: node 2: expected '*', the answer has $'\\303\\227'; node 4: "
+              "expected the end, the answer has $'\\303\\251'",
+              "0.5"},
+        Wrong{"ControlBytesEscaped",
+              "a*b",
+              Answering::kInorder,
+              "a\x01"
+              "b\r",
+              "wrong, score 0.6667: node 2: expected '*', the answer has $'\\001'",
+              "0.6667"}),
+    [](const testing::TestParamInfo<Wrong>& p) { return std::string(p.param.name); });
+
+// A mistake's parts, as the reports give them.
+TEST(MistakeParts, AsReportsGiveThem) {
+  const Tree tree = read("ab+c*");
+  const Grade g = grade(tree.get(), Answering::kPostorder, "a + c * d");
+  ASSERT_EQ(g.mistakes.size(), 2U);
+  EXPECT_EQ(g.mistakes[0].kind, Mistake::Kind::kMissing);
+  EXPECT_EQ(g.mistakes[0].place, "node 2");
+  EXPECT_EQ(g.mistakes[0].expected, "b");
+  EXPECT_EQ(g.mistakes[1].kind, Mistake::Kind::kExtra);
+  EXPECT_TRUE(g.mistakes[1].atEnd);
+  EXPECT_EQ(g.mistakes[1].found, "d");
+  EXPECT_EQ(g.inPlace, 4U);
+  EXPECT_EQ(g.outOf, 5U);
+}
+
+// Answers too long to align are compared position by position, with the
+// same words.
+TEST(MistakeParts, OfALongAnswerArePositional) {
+  std::string expression = "a";
+  std::string answer = "a";
+  for (int i = 0; i < 3000; ++i) {
+    expression += "a+";
+    answer += i == 1000 ? "b+" : "a+";
+  }
+  const Tree tree = read(expression);
+  const Grade g = grade(tree.get(), Answering::kPostorder, answer + "c");
+  EXPECT_EQ(g.says,
+            "wrong, score 0.9997: node 2002: expected 'a', the answer has 'b'; node 6002: "
+            "expected the end, the answer has 'c'");
+}
+
+TEST(Scores, AreRoundedDecimals) {
+  const auto score = [](std::size_t inPlace, std::size_t outOf) {
+    return scoreText(Grade{inPlace == outOf, inPlace, outOf, {}, ""});
+  };
+  EXPECT_EQ(score(1, 3), "0.3333");
+  EXPECT_EQ(score(2, 3), "0.6667");
+  EXPECT_EQ(score(1, 2), "0.5");
+  EXPECT_EQ(score(0, 7), "0");
+  EXPECT_EQ(score(19999, 20000), "1");  // 0.99995 rounds up
+  EXPECT_EQ(score(1, 40000), "0");
+  EXPECT_EQ(score(5, 5), "1");
+}
+
+// The key reads back as a right answer, in each view.
+TEST(Keys, GradeRight) {
+  for (const char* expression : {"ab+c*", "12 3 + x1 *", "a~b^c-"}) {
+    const Tree tree = read(expression);
+    for (const Answering view : {Answering::kPreorder,
+                                 Answering::kInorder,
+                                 Answering::kPostorder,
+                                 Answering::kLevelorder,
+                                 Answering::kInfix,
+                                 Answering::kPostfix}) {
+      SCOPED_TRACE(std::string(expression) + " " + nameOf(view));
+      EXPECT_EQ(grade(tree.get(), view, keyOf(tree.get(), view), Operators::kTextbook).says,
+                "right");
+    }
+  }
+  const Tree tree = read("ab+c*");
+  EXPECT_EQ(keyOf(tree.get(), Answering::kPreorder), "* + a b c");
+  EXPECT_EQ(keyOf(tree.get(), Answering::kInfix), "(a+b)*c");
+  EXPECT_EQ(keyOf(tree.get(), Answering::kPostfix), "ab+c*");
+}
+
+std::vector<TextLine> numbered(const std::vector<std::string>& texts) {
+  std::vector<TextLine> lines;
+  for (const std::string& t : texts) {
+    lines.push_back({lines.size() + 1, t});
+  }
+  return lines;
+}
+
+// Labels place a line in its view's slot, in any order; unlabelled lines
+// take the views left, in order.
+TEST(Matching, LabelsAndOrder) {
+  const std::vector<TextLine> lines =
+      numbered({"post: ab+", "pre: +ab", "*ab", "ab*", "in: a+b", "pre: +ab"});
+  const auto groups = matchAnswers(lines, {Answering::kPreorder, Answering::kPostorder}, 4);
+  ASSERT_EQ(groups.size(), 4U);
+  EXPECT_EQ(groups[0][0].answer, " +ab");
+  EXPECT_EQ(groups[0][1].answer, " ab+");
+  EXPECT_EQ(groups[1][0].answer, "*ab");
+  EXPECT_EQ(groups[1][1].answer, "ab*");
+  // A view that is not graded, and so answers nothing.
+  EXPECT_EQ(groups[2][1].line->number, 5U);
+  EXPECT_EQ(groups[2][1].trouble, "the line is labelled 'in:', which is not graded");
+  EXPECT_EQ(groups[2][0].answer, " +ab");
+  // Beyond the lines, no answer.
+  EXPECT_EQ(groups[3][0].line, nullptr);
+  EXPECT_EQ(groups[3][1].line, nullptr);
+}
+
+TEST(Matching, ALabelTwiceIsTrouble) {
+  const auto groups = matchAnswers(
+      numbered({"pre: +ab", "pre: *ab"}), {Answering::kPreorder, Answering::kInfix}, 1);
+  EXPECT_EQ(groups[0][0].answer, " +ab");
+  EXPECT_EQ(groups[0][1].trouble, "a second line labelled 'pre:' for one expression");
+  // A word and a colon that name no view are an answer.
+  EXPECT_FALSE(labelOf("pres: ab").view.has_value());
+  EXPECT_EQ(labelOf(" \tinfix:(a)").view, Answering::kInfix);
+}
+
+TEST(Matching, CountsThatDiffer) {
+  EXPECT_EQ(countsDiffer("sheet.txt", 10, 1, "ann.txt", 9),
+            "sheet.txt has 10 expressions and ann.txt 9 answers");
+  EXPECT_EQ(countsDiffer("sheet.txt", 1, 1, "ann.txt", 2),
+            "sheet.txt has 1 expression and ann.txt 2 answers");
+  EXPECT_EQ(countsDiffer("sheet.txt", 3, 2, "ann.txt", 5),
+            "sheet.txt has 3 expressions, 6 answers with 2 views, and ann.txt 5 answers");
+  EXPECT_FALSE(countsDiffer("sheet.txt", 3, 2, "ann.txt", 6).has_value());
+}
+
+// Strings that JSON cannot hold as bytes, and CSV fields that must be
+// quoted.
+TEST(Reports, EscapeWhatTheyMust) {
+  Record r;
+  r.answers = "a\"b\\c\x01\xFF\xC3\xA9";
+  r.line = 2;
+  r.expression = "a,b";
+  r.view = "pre";
+  r.verdict = Record::Verdict::kTrouble;
+  r.trouble = "the expression cannot be read";
+  std::ostringstream json;
+  writeJsonReport({r}, {{"x", 0, 1}}, json);
+  EXPECT_NE(json.str().find(R"("answers": "a\"b\\c\u0001)"
+                            "\xEF\xBF\xBD\xC3\xA9\""),
+            std::string::npos)
+      << json.str();
+  EXPECT_NE(json.str().find(R"("mistakes": [{"place": "trouble", "expected": null, )"
+                            R"("found": "the expression cannot be read"}])"),
+            std::string::npos);
+  std::ostringstream csv;
+  writeCsvReport({r}, csv);
+  EXPECT_EQ(csv.str(),
+            "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
+            "\"a\"\"b\\c\x01\xFF\xC3\xA9\",2,0,\"a,b\",pre,trouble,0,the expression cannot be "
+            "read\r\n");
+}
+
+std::string shapeOf(const node* t) {
+  std::ostringstream out;
+  writePrefix(t, out);
+  return out.str();
+}
+
+// The same seed makes the same trees, of the size asked for and of the
+// set's operators alone.
+TEST(RandomTrees, FollowTheirSeed) {
+  Random one(5);
+  Random again(5);
+  Random other(6);
+  std::string first;
+  for (int i = 0; i < 20; ++i) {
+    const Tree a(randomTree(one, 6, Operators::kProgram));
+    const Tree b(randomTree(again, 6, Operators::kProgram));
+    const Tree c(randomTree(other, 6, Operators::kProgram));
+    const std::string shape = shapeOf(a.get());
+    EXPECT_EQ(shape, shapeOf(b.get()));
+    first += shape == shapeOf(c.get()) ? "" : "x";
+    EXPECT_EQ(shape.size(), 13 + 1U);  // 13 nodes and the newline
+    EXPECT_EQ(shape.find_first_not_of("+*abcdefghijklmnopqrstuvwxyz\n"), std::string::npos);
+  }
+  EXPECT_FALSE(first.empty());  // another seed, other trees
+  Random r(1);
+  const Tree leaf(randomTree(r, 0, Operators::kTextbook));
+  EXPECT_EQ(shapeOf(leaf.get()).size(), 2U);
+  EXPECT_THROW(randomTree(r, kMostRandomOperators + 1, Operators::kTextbook), std::length_error);
+}
+
+// Every allocation failing in turn: the failure reaches the caller, and
+// nothing that the call made outlives it.
+TEST(RandomTrees, ReleaseWhatTheyMadeWhenMemoryRunsOut) {
+  const Tree made = read("a");  // the sentinel, made once for good
+  for (long n = 1;; ++n) {
+    Random r(3);
+    const alloc::Mark before = alloc::mark();
+    alloc::failAt(n);
+    try {
+      const Tree t(randomTree(r, 50, Operators::kTextbook));
+      alloc::disarm();
+      break;  // no allocation failed: every one has been tried
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(alloc::liveSince(before), 0) << "allocation " << n;
+  }
+}
+
+}  // namespace
