@@ -341,6 +341,41 @@ def word_rows(walk, make_input, shape, size, path, runs, tmp):
     return rows
 
 
+def class_row(walk, runs, tmp):
+    """A class graded in one run: thirty answers files of a hundred answers
+    each (fifty expressions, two views), each file the key with a tenth of
+    its lines spoilt, against a sheet made at random."""
+    import random
+    sheet = tmp / "sheet.txt"
+    with open(sheet, "wb") as f:
+        subprocess.run([str(walk), "--random=50", "--seed=7", "--size=8"], stdout=f, check=True)
+    key = subprocess.run([str(walk), "--key", "--pre", "--infix", str(sheet)],
+                         capture_output=True, check=True).stdout.splitlines(keepends=True)
+    rng = random.Random(7)
+    answers = []
+    for student in range(30):
+        path = tmp / f"student-{student}.txt"
+        lines = [line if line.startswith(b"#") or rng.random() > 0.1
+                 else line.replace(b"+", b"*", 1) for line in key]
+        path.write_bytes(b"".join(lines))
+        answers.append(f"--answers={path}")
+    command = [str(walk), "--pre", "--infix", *answers, str(sheet)]
+    # Some answers are wrong, so the status is 1: timed here rather than
+    # through run_once, which takes any status but 0 for a failure.
+    import time
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        proc = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        times.append(time.perf_counter() - start)
+        if proc.returncode != 1 or proc.stderr:
+            sys.exit(f"grading the class: status {proc.returncode}, {proc.stderr!r}")
+    s = statistics.median(times)
+    print(f"a class of 30 answers files of 100 answers each: {s * 1e3:.1f} ms a run")
+    return {"shape": "class", "bytes": sheet.stat().st_size, "view": "--answers x30",
+            "tree_walk_s": round(s, 4)}
+
+
 def tree_walk_rows(program, walk, make_input, size, runs, out):
     """tree-walk's listings and infix form against the program's postorder
     listing on each shape at the largest size: median time and peak memory
@@ -377,6 +412,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             rows.append({"shape": "random", "bytes": small.stat().st_size, "view": view,
                          "tree_walk_s": round(ms / 1e3, 5)})
             print(f"{view} of a random tree of 1000 nodes: {ms:.2f} ms a run")
+        rows.append(class_row(walk, runs, Path(tmp)))
     csv_path = out / "tree_walk.csv"
     with open(csv_path, "w", newline="") as f:
         fields = list(dict.fromkeys(k for row in rows for k in row))

@@ -38,7 +38,7 @@ node* randomTree(Random& random, std::size_t operators, Operators set) {
     node* const x = leaves[at];
     Tree left(new node{letter(), s_z, s_z});
     Tree right(new node{letter(), s_z, s_z});
-    x->info = kOperators[random.below(choices)].token;
+    x->info = kOperators[static_cast<std::size_t>(random.below(choices))].token;
     x->l = left.get();
     x->r = right.get();
     leaves[at] = left.get();

@@ -34,6 +34,9 @@ expect 'value' tree-walk --trace=v
 expect '+*' tree-walk --operators=+
 expect '' tree-walk --let x
 expect 'sheet.txt' tree-walk --answers she
+expect 'csv' tree-walk --report=c
+expect '--reveal --report=' tree-walk --re
+expect '--stats --seed= --size=' tree-walk --s
 expect 'sheet.txt' tree-walk she
 expect '--lines.txt' tree-walk -- --l
 exit $((failures > 0))

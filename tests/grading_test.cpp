@@ -288,6 +288,7 @@ TEST(Keys, GradeRight) {
 
 std::vector<TextLine> numbered(const std::vector<std::string>& texts) {
   std::vector<TextLine> lines;
+  lines.reserve(texts.size());
   for (const std::string& t : texts) {
     lines.push_back({lines.size() + 1, t});
   }
@@ -399,13 +400,17 @@ TEST(RandomTrees, ReleaseWhatTheyMadeWhenMemoryRunsOut) {
     Random r(3);
     const alloc::Mark before = alloc::mark();
     alloc::failAt(n);
+    bool failed = false;
     try {
       const Tree t(randomTree(r, 50, Operators::kTextbook));
-      alloc::disarm();
-      break;  // no allocation failed: every one has been tried
     } catch (const std::bad_alloc&) {
+      failed = true;
     }
+    alloc::disarm();
     EXPECT_EQ(alloc::liveSince(before), 0) << "allocation " << n;
+    if (!failed) {
+      break;  // no allocation failed: every one has been tried
+    }
   }
 }
 
