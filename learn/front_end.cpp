@@ -172,6 +172,26 @@ std::string unknownTrace(std::string_view name) {
   return "no trace " + quotedWord(name) + ": they are " + traceNames();
 }
 
+std::string traceTitle(const TraceName& trace) {
+  if (trace.build) {
+    return "the reading";
+  }
+  if (trace.value) {
+    return "the evaluation";
+  }
+  switch (trace.walk) {
+    case Walk::kPreorder:
+      return "the preorder walk";
+    case Walk::kInorder:
+      return "the in-order walk";
+    case Walk::kLevelorder:
+      return "the level-order walk";
+    case Walk::kPostorder:
+      break;
+  }
+  return "the postorder walk";
+}
+
 std::optional<Answering> gradedViewNamed(std::string_view name) {
   for (const GradedEntry& e : kGraded) {
     if (name == e.name) {

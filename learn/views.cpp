@@ -17,6 +17,7 @@
 #include "lib/output.h"
 #include "lib/tokens.h"
 #include "lib/walks.h"
+#include "tree-traversal/quoting.h"
 #include "tree-traversal/tokens.h"
 #include "util/Queue.h"
 #include "util/Stack.h"
@@ -454,6 +455,151 @@ void writeOutline(const node* t, std::ostream& out, std::size_t levels) {
 
 namespace {
 
+// The drawing's measures, in its own units: a column of the picture, a
+// level, the margin, and a node's shape.
+constexpr std::uint64_t kColumn = 10;
+constexpr std::uint64_t kLevel = 60;
+constexpr std::uint64_t kMargin = 24;
+constexpr std::uint64_t kRadius = 16;
+constexpr std::uint64_t kGlyph = 10;  // a character of a token in a box
+
+// Text as XML holds it: the markup's bytes as entities, and bytes that no
+// viewer should show raw as the house's escapes.
+std::string xmlText(std::string_view bytes) {
+  std::string text;
+  for (const char c : tree_traversal::shown(bytes, Charset::kUtf8)) {
+    switch (c) {
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      default:
+        text += c;
+    }
+  }
+  return text;
+}
+
+// Appends ` name="value"` to an element.
+void attribute(std::string& element, const char* name, std::uint64_t value) {
+  element += ' ';
+  element += name;
+  element += "=\"";
+  element += std::to_string(value);
+  element += '"';
+}
+
+// A cell's centre.
+std::uint64_t centreX(const Cell& c) {
+  return kMargin + c.column * kColumn + widthOf(c) * kColumn / 2;
+}
+std::uint64_t centreY(const Cell& c) { return kMargin + kRadius + c.depth * kLevel; }
+
+// Half a node's shape's width: a circle's radius, or half the box of a
+// longer token.
+std::uint64_t halfWidth(const Cell& c) {
+  const std::uint64_t w = widthOf(c);
+  return w == 1 ? kRadius : (w * kGlyph + kRadius) / 2;
+}
+
+}  // namespace
+
+void writeSvg(const node* t, std::ostream& out) { writeSvg(t, out, 0); }
+
+void writeSvg(const node* t, std::ostream& out, std::size_t levels) {
+  Output o(out);
+  std::vector<Cell> cells;
+  if (!isEmpty(t)) {
+    cells = cellsOf(t, levels);
+    placeInOrder(cells);
+  }
+  std::uint64_t columns = 0;
+  std::size_t depth = 0;
+  for (const Cell& c : cells) {
+    columns = std::max<std::uint64_t>(columns, c.column + widthOf(c));
+    depth = std::max(depth, c.depth + 1);
+  }
+  // Wide enough for the widest box, which may stand out past its columns.
+  std::uint64_t width = 2 * kMargin + columns * kColumn;
+  for (const Cell& c : cells) {
+    width = std::max(width, centreX(c) + halfWidth(c) + kMargin);
+  }
+  const std::uint64_t height = 2 * kMargin + (depth == 0 ? 0 : 2 * kRadius + (depth - 1) * kLevel);
+  std::string frame = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
+  frame += std::to_string(width);
+  frame += ' ';
+  frame += std::to_string(height);
+  frame += '"';
+  attribute(frame, "width", width);
+  attribute(frame, "height", height);
+  frame += " class=\"tree\">\n";
+  o.put(frame);
+  o.put(
+      "<style>.edge{stroke:#444;stroke-width:2}.node circle,.node rect{fill:#fff;"
+      "stroke:#222;stroke-width:2}.node text,.cut{font:16px monospace;text-anchor:middle;"
+      "dominant-baseline:central}</style>\n");
+  // The edges first, so that the nodes stand over their ends.
+  std::string element;
+  for (const Cell& c : cells) {
+    for (const std::size_t child : {c.l, c.r}) {
+      if (child == Cell::kNone) {
+        continue;
+      }
+      const Cell& d = cells[child];
+      element = d.t == nullptr ? "<line class=\"edge cut-edge\"" : "<line class=\"edge\"";
+      attribute(element, "x1", centreX(c));
+      attribute(element, "y1", centreY(c));
+      attribute(element, "x2", centreX(d));
+      attribute(element, "y2", centreY(d));
+      element += d.t == nullptr ? " stroke-dasharray=\"4 4\"/>\n" : "/>\n";
+      o.put(element);
+    }
+  }
+  for (const Cell& c : cells) {
+    if (c.t == nullptr) {
+      element = "<text class=\"cut\"";
+      attribute(element, "x", centreX(c));
+      attribute(element, "y", centreY(c));
+      element += ">\xE2\x80\xA6</text>\n";
+      o.put(element);
+      continue;
+    }
+    if (widthOf(c) == 1) {
+      element = "<g class=\"node\"><circle";
+      attribute(element, "cx", centreX(c));
+      attribute(element, "cy", centreY(c));
+      attribute(element, "r", kRadius);
+    } else {
+      const std::uint64_t half = halfWidth(c);
+      element = "<g class=\"node\"><rect";
+      attribute(element, "x", centreX(c) - half);
+      attribute(element, "y", centreY(c) - kRadius);
+      attribute(element, "width", 2 * half);
+      attribute(element, "height", 2 * kRadius);
+      attribute(element, "rx", 6);
+    }
+    element += "/><text";
+    attribute(element, "x", centreX(c));
+    attribute(element, "y", centreY(c));
+    element += '>';
+    element += xmlText(tokenAt(c.t));
+    element += "</text></g>\n";
+    o.put(element);
+  }
+  o.put("</svg>\n");
+  o.flush();
+}
+
+namespace {
+
 // The symbol for delete, U+2421: dot's text layout refuses DEL itself.
 constexpr unsigned kDeleteSymbol = 0x2421;
 
@@ -492,7 +638,8 @@ void writeDot(const node* t, std::ostream& out) { writeDot(t, out, 0); }
 // come when it is taken off the stack.
 void writeDot(const node* t, std::ostream& out, std::size_t levels) {
   Output o(out);
-  o.put("digraph expression {\n  ordering=out;\n  node [shape=circle];\n");
+  o.put(
+      "digraph expression {\n  ordering=out;\n  node [shape=circle];\n  edge [arrowhead=none];\n");
   Stack<DotStep> work(50);
   unsigned long long next = 0;
   if (!isEmpty(t)) {

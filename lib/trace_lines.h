@@ -54,13 +54,17 @@ std::string fitted(std::size_t size, Text textOf, std::size_t room, bool fromThe
       shown.pop_back();
     }
     if (shown.empty()) {
-      // Not even the first entry and the count: as much of it as fits.
+      // Not even the first entry and the count: as much of it as fits
+      // beside the count, which is never lost; the count alone where
+      // nothing of the entry fits.
       const std::string more = "(" + std::to_string(size - 1) + " more)";
-      if (size > 1 && room >= more.size() + 2 + 5) {
+      if (size == 1) {
+        shown.push_back(cut(at(0), room));
+      } else if (room >= more.size() + 2 + 1) {
         shown.push_back(cut(at(0), room - more.size() - 2));
         shown.push_back(more);
       } else {
-        shown.push_back(cut(at(0), room));
+        shown.push_back("(" + std::to_string(size) + " more)");
       }
     } else {
       shown.push_back(label());
@@ -77,11 +81,14 @@ std::string fitted(std::size_t size, Text textOf, std::size_t room, bool fromThe
 }
 
 // The lines of a trace: three columns, the last as wide as the line
-// leaves it, and a header line that names them.
+// leaves it, and a header line that names them. Where the line is too
+// narrow for the three side by side, each step takes two lines: the first
+// two columns, then the third indented under them, so that the columns
+// stay in line at any width.
 class Lines {
  public:
   // The first two columns are `first` and `second` wide, but where the
-  // line is narrow the second gives room to the third, down to kLeast.
+  // line is narrow the second gives room to the third, down to kShortest.
   Lines(std::ostream& out, std::size_t width, std::size_t first, std::size_t second)
       : o_(out), width_(width), first_(first), second_(second) {
     const std::size_t wanted = first_ + 2 + second_ + 2 + kLeast;
@@ -89,26 +96,29 @@ class Lines {
       const std::size_t less = std::min(second_ - kShortest, wanted - width_);
       second_ -= less;
     }
+    stacked_ = width_ < first_ + 2 + second_ + 2 + kLeast;
   }
 
   // The room that the third column has on a line.
   std::size_t room() const {
-    const std::size_t before = first_ + 2 + second_ + 2;
+    const std::size_t before = stacked_ ? kIndent : first_ + 2 + second_ + 2;
     return width_ > before ? width_ - before : 0;
   }
 
   void write(const std::string& a, const std::string& b, const std::string& c) {
+    if (stacked_) {
+      const std::size_t forB = width_ > first_ + 2 ? width_ - first_ - 2 : 0;
+      put(pad(a, first_) + "  " + (b.size() <= forB ? b : cutEnd(b, forB)));
+      if (!c.empty()) {
+        put(std::string(kIndent, ' ') + c);
+      }
+      return;
+    }
     // The second column runs over into the third where the line has room;
     // where it must be cut, its start tells most.
     const bool fits = first_ + 2 + b.size() + 2 + c.size() <= width_;
-    const std::string did =
-        b.size() <= second_ || fits ? b : b.substr(0, second_ > 3 ? second_ - 3 : 0) + "...";
-    std::string line = pad(a, first_) + "  " + pad(did, second_) + "  " + c;
-    while (!line.empty() && line.back() == ' ') {
-      line.pop_back();
-    }
-    o_.put(cut(line, width_));
-    o_.put('\n');
+    const std::string did = b.size() <= second_ || fits ? b : cutEnd(b, second_);
+    put(pad(a, first_) + "  " + pad(did, second_) + "  " + c);
   }
 
   // Text of the caller's, as it is.
@@ -119,6 +129,21 @@ class Lines {
  private:
   static constexpr std::size_t kLeast = 24;     // the third column's, where it can
   static constexpr std::size_t kShortest = 12;  // the second column's
+  static constexpr std::size_t kIndent = 2;     // the third's, on a line of its own
+
+  // The start of a text, and "..." for the rest, in `room` bytes.
+  static std::string cutEnd(const std::string& text, std::size_t room) {
+    return room > 3 ? text.substr(0, room - 3) + "..." : text.substr(0, room);
+  }
+
+  // A line, without blanks at its end, and within the width.
+  void put(std::string line) {
+    while (!line.empty() && line.back() == ' ') {
+      line.pop_back();
+    }
+    o_.put(line.size() <= width_ ? line : cutEnd(line, width_));
+    o_.put('\n');
+  }
 
   static std::string pad(const std::string& s, std::size_t n) {
     return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
@@ -128,6 +153,7 @@ class Lines {
   std::size_t width_;
   std::size_t first_;
   std::size_t second_;
+  bool stacked_ = false;  // the third column on a line of its own
 };
 
 }  // namespace tree_traversal

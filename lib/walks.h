@@ -5,6 +5,8 @@
 // what they do with each node and who watches them (watch.h): the
 // listings, the notations and the figures run them with nobody watching,
 // and the traces watch the very same steps. Internal to the libraries: never installed.
+#include <type_traits>
+
 #include "lib/prefetch.h"
 #include "lib/watch.h"
 #include "tree-traversal/kinds.h"
@@ -227,6 +229,33 @@ void levelorderWalk(const node* t, Visit visit, Watch watch) {
   }
 }
 
+// Level order as textbooks teach it, for the trace: the root goes into the
+// queue, and each step takes one node, writes it and puts its children in.
+// The fast walk above visits the same nodes in the same order, and the
+// tests hold them to it.
+template <class Visit, class Watch>
+void textbookLevelorderWalk(const node* t, Visit visit, Watch watch) {
+  if (t == nullptr || t == s_z) {
+    return;
+  }
+  Queue<const node*> work(50);
+  work.put(t);
+  watch.pushed(t);
+  while (work.empty() == 0) {
+    const node* const x = work.get();
+    watch.popped(x);
+    visit(x);
+    watch.visited(x);
+    for (const node* const c : {x->l, x->r}) {
+      if (c != s_z) {
+        work.put(c);
+        watch.pushed(c);
+      }
+    }
+    watch.step("take");
+  }
+}
+
 // The walk named at run time: for a trace, the grader and the places of
 // tokens, which are each asked for one.
 template <class Visit, class Watch>
@@ -242,7 +271,11 @@ void walkOf(Walk walk, const node* t, Visit visit, Watch watch) {
       inorderWalk(t, visit, watch);
       break;
     case Walk::kLevelorder:
-      levelorderWalk(t, visit, watch);
+      if constexpr (std::is_same_v<Watch, Unwatched>) {
+        levelorderWalk(t, visit, watch);
+      } else {
+        textbookLevelorderWalk(t, visit, watch);  // a trace's
+      }
       break;
   }
 }

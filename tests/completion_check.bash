@@ -36,7 +36,7 @@ expect '' tree-walk --let x
 expect 'sheet.txt' tree-walk --answers she
 expect 'csv' tree-walk --report=c
 expect '--reveal --report=' tree-walk --re
-expect '--stats --seed= --size=' tree-walk --s
+expect '--svg --stats --seed= --size=' tree-walk --s
 expect 'sheet.txt' tree-walk she
 expect '--lines.txt' tree-walk -- --l
 exit $((failures > 0))

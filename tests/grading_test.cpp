@@ -72,7 +72,7 @@ TEST(AnswerFiles, AsPeopleWriteThem) {
 }
 
 // The lines keep their numbers in the file, comments and blanks counted.
-TEST(AnswerFiles, LinesAreNumberedAsTheFileIs) {
+TEST(AnswerFiles, NumberedAsTheFileIs) {
   const std::vector<TextLine> lines = linesOf("# title\n\nab+\r\n  # x\nab*");
   ASSERT_EQ(lines.size(), 2U);
   EXPECT_EQ(lines[0].number, 3U);
@@ -114,7 +114,7 @@ void PrintTo(const Wrong& w, std::ostream* os) { *os << w.name; }
 
 class Mistakes : public testing::TestWithParam<Wrong> {};
 
-TEST_P(Mistakes, AreEachNamedWithTheScore) {
+TEST_P(Mistakes, Named) {
   const Wrong& w = GetParam();
   const Tree tree = read(w.expression, Notation::kInfix);
   const Grade g = grade(tree.get(), w.view, w.answer, Operators::kTextbook);
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
               "* + a b c d",
               "wrong, score 0.8571: node 5: expected '+', the answer skips it",
               "0.8571"},
-        Wrong{"MissingAtTheEnd",
+        Wrong{"MissingAtEnd",
               "(a+b)*c",
               Answering::kPreorder,
               "* + a",
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
               "a + + b * c",
               "wrong, score 0.8333: after node 2: expected nothing, the answer has '+'",
               "0.8333"},
-        Wrong{"ExtraAtTheEnd",
+        Wrong{"ExtraAtEnd",
               "a+b",
               Answering::kPostorder,
               "a b + c d",
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
               "preorder: expected '+', the answer has 'a'; the key groups b+c first, the answer "
               "a+b",
               "0.6"},
-        Wrong{"GroupingOfADeeperTree",
+        Wrong{"DeepGrouping",
               "(a-b)*(c-d)",
               Answering::kInfix,
               "a-b*c-d",
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
               "in preorder: expected 'b', the answer has '*'; node 5 in preorder: expected '-', "
               "the answer has 'b'; the key groups a-b first, the answer b*c",
               "0.5714"},
-        Wrong{"PostfixAsAListing",
+        Wrong{"Postfix",
               "(a+b)*c",
               Answering::kPostfix,
               "ab+c-",
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
               "0.8"},
         // Two characters of several bytes each are told apart, and a
         // carriage return in a --check answer is a separator.
-        Wrong{"CharactersOfSeveralBytes",
+        Wrong{"WideChars",
               "a*b",
               Answering::kInorder,
               "a\xC3\x97"
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
               "wrong, score 0.5: node 2: expected '*', the answer has $'\\303\\227'; node 4: "
               "expected the end, the answer has $'\\303\\251'",
               "0.5"},
-        Wrong{"ControlBytesEscaped",
+        Wrong{"ControlBytes",
               "a*b",
               Answering::kInorder,
               "a\x01"
@@ -238,7 +238,7 @@ TEST(MistakeParts, AsReportsGiveThem) {
 
 // Answers too long to align are compared position by position, with the
 // same words.
-TEST(MistakeParts, OfALongAnswerArePositional) {
+TEST(MistakeParts, LongAnswers) {
   std::string expression = "a";
   std::string answer = "a";
   for (int i = 0; i < 3000; ++i) {
@@ -394,7 +394,7 @@ TEST(RandomTrees, FollowTheirSeed) {
 
 // Every allocation failing in turn: the failure reaches the caller, and
 // nothing that the call made outlives it.
-TEST(RandomTrees, ReleaseWhatTheyMadeWhenMemoryRunsOut) {
+TEST(RandomTrees, MemoryRunsOut) {
   const Tree made = read("a");  // the sentinel, made once for good
   for (long n = 1;; ++n) {
     Random r(3);

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "shapes.h"
+#include "tree-traversal/exercises.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
 #include "tree_support.h"
@@ -115,8 +119,133 @@ TEST(Trace, PreorderInorderAndLevelorder) {
             "visit    popped 'c'; wrote 'c'\n");
   EXPECT_EQ(walked("ab+c*", Walk::kLevelorder),
             "step     what it did                           queue, first to last\n"
-            "root     wrote '*' '+' 'c'; put '*'            '*'\n"
-            "take     took '*'; wrote 'a' 'b'\n");
+            "take     put '*'; took '*'; wrote '*'; put '+' 'c'  '+'  'c'\n"
+            "take     took '+'; wrote '+'; put 'a' 'b'      'c'  'a'  'b'\n"
+            "take     took 'c'; wrote 'c'                   'a'  'b'\n"
+            "take     took 'a'; wrote 'a'                   'b'\n"
+            "take     took 'b'; wrote 'b'\n");
+}
+
+// The nodes that a walk's trace writes, in turn: each "wrote" entry.
+std::string writtenBy(const std::string& trace) {
+  std::string nodes;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    for (std::size_t at = line.find("wrote '"); at != std::string::npos;
+         at = line.find("wrote '", at + 1)) {
+      // "wrote 'x'" or "wrote 'x' 'y'": each quoted node after it, to the
+      // next ';' or the columns' gap.
+      std::size_t i = at + 6;
+      while (i < line.size() && line[i] == '\'') {
+        const std::size_t close = line.find('\'', i + 1);
+        nodes += " " + line.substr(i + 1, close - i - 1) + " ";
+        i = close + 1;
+        if (line.compare(i, 2, " '") != 0) {
+          break;
+        }
+        ++i;
+      }
+    }
+  }
+  return nodes;
+}
+
+// The level-order trace takes a node a step, as textbooks teach it, and
+// writes the nodes in the order of the fast walk that the listing runs.
+TEST(Trace, LevelOrderAsTheTextbookHasIt) {
+  Random random(11);
+  for (int i = 0; i < 50; ++i) {
+    const Tree tree(randomTree(random, static_cast<std::size_t>(i), Operators::kProgram));
+    std::ostringstream trace;
+    traceWalk(tree.get(), Walk::kLevelorder, trace, 100000);
+    std::ostringstream listing;
+    traverseLevelorder(tree.get(), listing);
+    std::string expected = listing.str();
+    expected.pop_back();  // the newline
+    EXPECT_EQ(writtenBy(trace.str()), expected);
+    // A line for each node, after the header.
+    const std::string text = trace.str();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), 2U * i + 2);
+  }
+}
+
+// A walk's trace as steps: each step's name, and its stack's entries, read
+// from its line, or from the line under it where the trace puts them there.
+std::vector<std::pair<std::string, std::vector<std::string>>> stepsOf(const std::string& trace) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> steps;
+  std::istringstream in(trace);
+  std::string line;
+  std::getline(in, line);  // the header
+  bool header = true;
+  while (std::getline(in, line)) {
+    const auto entries = [](const std::string& text) {
+      std::vector<std::string> found;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find("  ", at), text.size());
+        found.push_back(text.substr(at, end - at));
+        at = end + 2;
+      }
+      return found;
+    };
+    if (line.rfind("  ", 0) == 0) {
+      if (!header) {
+        steps.back().second = entries(line.substr(2));  // a stack of its own line
+      }
+      continue;
+    }
+    header = false;
+    // The stack follows the step's name and what it did, two blanks apart.
+    const std::size_t did = line.find_first_not_of(' ', 7);
+    const std::size_t gap = line.find("  ", did);
+    const std::size_t stack =
+        gap == std::string::npos ? line.size() : line.find_first_not_of(' ', gap);
+    steps.emplace_back(line.substr(0, 7), entries(line.substr(std::min(stack, line.size()))));
+  }
+  return steps;
+}
+
+// At every width from 20 columns, each line fits, the steps are all there,
+// and a stack that does not fit shows its top after how many entries it
+// leaves out.
+TEST(Trace, NarrowLinesKeepTheirColumnsAndTheCount) {
+  const Tree tree(support::buildFrom(shapes::rightChain(40)));
+  std::ostringstream wide;
+  traceWalk(tree.get(), Walk::kPostorder, wide, 100000);
+  const auto full = stepsOf(wide.str());
+  for (std::size_t width = 20; width <= 80; ++width) {
+    SCOPED_TRACE(width);
+    std::ostringstream narrow;
+    traceWalk(tree.get(), Walk::kPostorder, narrow, width);
+    std::istringstream lines(narrow.str());
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), width) << line;
+    }
+    const auto steps = stepsOf(narrow.str());
+    ASSERT_EQ(steps.size(), full.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_EQ(steps[i].first, full[i].first);
+      const std::vector<std::string>& shown = steps[i].second;
+      const std::size_t depth = full[i].second.size();
+      if (shown.size() == depth) {
+        EXPECT_EQ(shown, full[i].second);
+        continue;
+      }
+      ASSERT_FALSE(shown.empty());
+      const std::string& more = shown.front();
+      ASSERT_EQ(more.back(), ')') << more;
+      EXPECT_EQ(std::stoul(more.substr(1)) + shown.size() - 1, depth) << more;
+      if (shown.size() > 1) {
+        // The top, as much of it as fits.
+        const std::string& top = full[i].second.back();
+        EXPECT_EQ(top.compare(0,
+                              std::min<std::size_t>(shown.back().size(), 1),
+                              shown.back(),
+                              0,
+                              std::min<std::size_t>(shown.back().size(), 1)),
+                  0);
+      }
+    }
+  }
 }
 
 TEST(Trace, OfTheEmptyTreeIsItsHeader) {

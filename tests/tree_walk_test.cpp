@@ -87,7 +87,7 @@ const std::string kUtf8Outline =
     "\u2502   \u2514\u2500\u2500 b\n"
     "\u2514\u2500\u2500 c\n";
 const std::string kGraph =
-    "digraph expression {\n  ordering=out;\n  node [shape=circle];\n"
+    "digraph expression {\n  ordering=out;\n  node [shape=circle];\n  edge [arrowhead=none];\n"
     "  n0 [label=\"*\"];\n  n0 -> n1;\n  n0 -> n2;\n"
     "  n1 [label=\"+\"];\n  n1 -> n3;\n  n1 -> n4;\n"
     "  n3 [label=\"a\"];\n  n4 [label=\"b\"];\n  n2 [label=\"c\"];\n}\n";
@@ -715,8 +715,27 @@ std::vector<WalkCase> cases() {
        {"--trace=level", "--infix"},
        "ab+\n",
        "step     what it did                           queue, first to last\n"
-       "root     wrote '+' 'a' 'b'\n"
+       "take     put '+'; took '+'; wrote '+'; put 'a' 'b'  'a'  'b'\n"
+       "take     took 'a'; wrote 'a'                   'b'\n"
+       "take     took 'b'; wrote 'b'\n"
        "a+b\n",
+       "",
+       0},
+      // Several traces, each once and under its title.
+      {"TracesTitled",
+       {"--trace=pre,value", "--trace=pre"},
+       "12 3+\n",
+       "the preorder walk:\n"
+       "step     what it did                           stack, bottom to top\n"
+       "start    pushed '+'                            '+'\n"
+       "visit    popped '+'; wrote '+'; pushed '3' '12'  '3'  '12'\n"
+       "visit    popped '12'; wrote '12'               '3'\n"
+       "visit    popped '3'; wrote '3'\n"
+       "\nthe evaluation:\n"
+       "node      what it did                         values, bottom to top\n"
+       "'12'      pushed 12                           12\n"
+       "'3'       pushed 3                            12  3\n"
+       "'+'       popped 12, 3; 12+3 = 15             15\n",
        "",
        0},
       {"TraceUntilTheFault",
@@ -854,7 +873,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: --check grades one view: exactly one of " + kGradedViews + "\n" + kTry,
        2},
-      {"AnswersToAnUngradedView",
+      {"AnswersToADrawing",
        {"--pre", "--draw", "--answers=" + kAnswers, kWorksheet},
        "",
        "",
@@ -874,7 +893,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: /nonexistent/sheet: No such file or directory\n",
        2},
-      {"AnswersAndExpressionsFromStandardInput",
+      {"BothFromStandardInput",
        {"--post", "--answers=-"},
        "ab+",
        "",
@@ -910,7 +929,7 @@ std::vector<WalkCase> cases() {
            shortAnswers + "': 1 of 1 right\nall 3 answers files: 4 of 5 right\n",
        "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",
        2},
-      {"AnswersLongerThanTheSheet",
+      {"MoreAnswersThanAsked",
        {"--pre", "--answers=" + windowsAnswers, "-e", "ab+c*"},
        "",
        "right\n",
@@ -972,9 +991,9 @@ std::vector<WalkCase> cases() {
        {"--report=json", "-e", "ab+"},
        "",
        "",
-       "tree-walk: --report goes with --answers or --check\n" + kTry,
+       "tree-walk: --report gives the grades of --answers\n" + kTry,
        2},
-      {"ReportOfAnUnknownFormat",
+      {"ReportInXml",
        {"--report=xml", "-e", "ab+"},
        "",
        "",

@@ -43,6 +43,13 @@ struct WriterCase {
 
 void PrintTo(const WriterCase& w, std::ostream* os) { *os << w.name; }
 
+// The drawing of no nodes: its frame and style alone.
+const std::string kEmptySvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\" width=\"48\" height=\"48\" "
+    "class=\"tree\">\n<style>.edge{stroke:#444;stroke-width:2}.node circle,.node "
+    "rect{fill:#fff;stroke:#222;stroke-width:2}.node text,.cut{font:16px monospace;text-anchor:"
+    "middle;dominant-baseline:central}</style>\n</svg>\n";
+
 const WriterCase kWriters[] = {
     {"Post", traversePostorder, traversePostorder, "\n", 100000},
     {"Pre", traversePreorder, traversePreorder, "\n", 100000},
@@ -56,7 +63,13 @@ const WriterCase kWriters[] = {
     {"Dot",
      writeDot,
      nullptr,
-     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n}\n",
+     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n  edge [arrowhead=none];\n}\n",
+     100000},
+    {"Svg", writeSvg, nullptr, kEmptySvg, 1000},
+    {"SvgCut",
+     [](const node* t, std::ostream& out) { writeSvg(t, out, 2); },
+     nullptr,
+     kEmptySvg,
      100000},
     {"Postfix", writePostfix, nullptr, "\n", 100000},
     {"Prefix", writePrefix, nullptr, "\n", 100000},
@@ -77,7 +90,7 @@ const WriterCase kWriters[] = {
     {"DotCut",
      [](const node* t, std::ostream& out) { writeDot(t, out, 2); },
      nullptr,
-     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n}\n",
+     "digraph expression {\n  ordering=out;\n  node [shape=circle];\n  edge [arrowhead=none];\n}\n",
      100000},
     {"TracePost",
      [](const node* t, std::ostream& out) { traceWalk(t, Walk::kPostorder, out, 80); },

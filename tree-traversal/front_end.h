@@ -56,6 +56,9 @@ const char* nameOf(Walk w);
 std::string traceNames();
 // What is wrong with a trace's name that names none.
 std::string unknownTrace(std::string_view name);
+// A trace's title, where several are shown: "the reading", "the
+// evaluation", "the preorder walk", "the in-order walk".
+std::string traceTitle(const TraceName& trace);
 
 // The views that an answer may be graded against, by their names: "post",
 // "pre", "in", "level", "infix", "postfix".

@@ -57,8 +57,13 @@ node* buildTreeTraced(std::istream& in,
 // name, what it pushed, popped and wrote, and the work stack (bottom to
 // top) or queue (first to last) after it, each entry as its node's byte in
 // quotes. The postorder walk's marker, which it pushes above a parent that
-// waits for its subtrees, is the unquoted z. The empty tree writes the
-// header alone.
+// waits for its subtrees, is the unquoted z. The level-order trace is the
+// queue as textbooks teach it: each step takes one node, writes it and
+// puts its children in, so that ab+c* takes five steps, writing '*', '+',
+// 'c', 'a' and 'b'. Where a line is too narrow for the three columns side
+// by side, each step's stack stands indented on the line under it; a stack
+// that does not fit shows its top after "(N more)". The empty tree writes
+// the header alone.
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
 
 }  // namespace tree_traversal

@@ -96,7 +96,8 @@ std::uint64_t outlineSize(const node* t, std::size_t levels);
 
 // The tree as a Graphviz graph for dot(1): one graph node a tree node,
 // labelled with its character, and an edge to each child, left before
-// right (ordering=out keeps them so). In labels the quote and the
+// right (ordering=out keeps them so), without arrowheads, as textbooks
+// draw trees. In labels the quote and the
 // backslash are escaped, and every byte outside printable ASCII, and the
 // ampersand, is a character entity such as "&#9;": DEL, which dot cannot
 // lay out, as the symbol for delete, "&#9249;" (U+2421). Every label draws
@@ -107,6 +108,25 @@ void writeDot(const node* t, std::ostream& out);
 // The graph of the first `levels` levels alone (all where it is 0): a node
 // whose subtrees are cut off has a dashed edge to one plain node "...".
 void writeDot(const node* t, std::ostream& out, std::size_t levels);
+
+// The tree as an SVG drawing, laid out as drawTree lays out the picture:
+// each node in a column of its own in in-order, a row a level, so that no
+// edge crosses another. Each node is a <g class="node"> holding its shape
+// (a circle, or for a token of several bytes a box as wide as it) and its
+// token as text, and nothing else; the groups come in level order, left to
+// right, so that a caller can find the k-th node, and are not nested.
+// Edges are <line class="edge">, drawn first. The root element has a
+// viewBox, and the width and height of it. Bytes that no viewer should
+// show raw are written as quoting.h escapes them ($'\001'), and the
+// markup's own as entities. Linear in the tree, but as wide as the picture:
+// a caller declines it where it would decline the picture (pictureSize).
+// The empty tree is an empty drawing.
+void writeSvg(const node* t, std::ostream& out);
+
+// The drawing of the first `levels` levels alone (all where it is 0): each
+// subtree below them is an ellipsis on a dashed edge, <text class="cut">,
+// which is no node.
+void writeSvg(const node* t, std::ostream& out, std::size_t levels);
 
 }  // namespace tree_traversal
 

@@ -41,6 +41,7 @@ const ViewOption kViews[] = {
     {"draw", drawTree, drawTree, pictureSize, LargeView::kPicture, kWide},
     {"outline", writeOutline, writeOutline, outlineSize, LargeView::kOutline, kInCharset},
     {"dot", writeDot, writeDot, nullptr, {}, 0},
+    {"svg", writeSvg, writeSvg, pictureSize, LargeView::kPicture, 0},
     {"stats", writeStats, nullptr, nullptr, {}, 0},
     {"value", nullptr, nullptr, nullptr, {}, kOneLine | kValue},
 };
@@ -104,6 +105,7 @@ const char kUsageText[] =
     "      --draw      draw the tree as a picture\n"
     "      --outline   write the tree as an indented outline\n"
     "      --dot       write the tree as a Graphviz graph, for dot(1)\n"
+    "      --svg       draw the tree as an SVG drawing, for slides and browsers\n"
     "      --stats     write the tree's figures: nodes, height, width, and\n"
     "                  whether it is perfect, complete and balanced\n"
     "      --value     write the expression's exact value: an integer, or a\n"
@@ -224,18 +226,22 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
     if (!trace.has_value()) {
       return usageError(unknownTrace(name));
     }
+    // Each is traced once, however often it is named.
     if (trace->build) {
       settings.traceBuild = true;
     } else if (trace->value) {
       settings.traceValue = true;
-    } else {
+    } else if (std::find(settings.tracedWalks.begin(), settings.tracedWalks.end(), trace->walk) ==
+               settings.tracedWalks.end()) {
       settings.tracedWalks.push_back(trace->walk);
     }
     start = comma + 1;
   }
   // The walks' traces are a view of their own; the reading's alone, asked
   // for before any view, is the trace with no listing.
-  if (!settings.tracedWalks.empty() || settings.traceValue || settings.views.empty()) {
+  const bool shown =
+      std::find(settings.views.begin(), settings.views.end(), &kTraceView) != settings.views.end();
+  if (!shown && (!settings.tracedWalks.empty() || settings.traceValue || settings.views.empty())) {
     settings.views.push_back(&kTraceView);
   }
   return std::nullopt;
@@ -349,10 +355,12 @@ std::optional<Status> checkGrading(const Settings& settings) {
     }
     return checkGradedViews(settings, "--key");
   }
+  if (settings.report != Settings::Report::kNone && settings.answers.empty()) {
+    return usageError("--report gives the grades of --answers");
+  }
   if (!settings.grading()) {
-    if (settings.reveal || settings.report != Settings::Report::kNone) {
-      return usageError(std::string(settings.reveal ? "--reveal" : "--report") +
-                        " goes with --answers or --check");
+    if (settings.reveal) {
+      return usageError("--reveal goes with --answers or --check");
     }
     return std::nullopt;
   }

@@ -67,6 +67,10 @@ struct Settings {
   bool traceBuild = false;
   std::vector<Walk> tracedWalks;
   bool traceValue = false;
+  // How many traces are shown: each is titled where there are several.
+  std::size_t traces() const {
+    return (traceBuild ? 1 : 0) + tracedWalks.size() + (traceValue ? 1 : 0);
+  }
   Names names;                        // --let
   std::size_t depth = 0;              // levels of the pictures: 0, all
   std::optional<std::string> answer;  // --check

@@ -207,7 +207,8 @@ class Session {
     Tree root;
     try {
       if (settings_.traceBuild) {
-        root.reset(buildTreeTraced(in, settings_.from, settings_.operators, out_, width_, heading));
+        root.reset(buildTreeTraced(
+            in, settings_.from, settings_.operators, out_, width_, heading + titleOf({true, {}})));
       } else {
         root.reset(readExpression(in, settings_.from, settings_.operators));
       }
@@ -320,10 +321,17 @@ class Session {
       return showValue(root, false, origin, source);
     }
     if (v.write == nullptr) {
+      bool first = !settings_.traceBuild;
       for (const Walk w : settings_.tracedWalks) {
+        put(out_, (first ? "" : "\n") + titleOf({false, w}));
+        first = false;
         traceWalk(root, w, out_, width_);
       }
-      return !settings_.traceValue || showValue(root, true, origin, source);
+      if (!settings_.traceValue) {
+        return true;
+      }
+      put(out_, (first ? "" : "\n") + titleOf({false, {}, true}));
+      return showValue(root, true, origin, source);
     }
     if (tooBigToLookAt(v, root, where)) {
       return false;
@@ -453,6 +461,11 @@ class Session {
       key += std::string(nameOf(view)) + ": " + keyOf(root, view) + "\n";
     }
     put(out_, key);
+  }
+
+  // A trace's title line, where several traces are shown.
+  std::string titleOf(const TraceName& trace) const {
+    return settings_.traces() > 1 ? traceTitle(trace) + ":\n" : "";
   }
 
   // "==> NAME <==", after a blank line but before the first.
