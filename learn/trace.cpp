@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "lib/infix_reader.h"
@@ -418,6 +420,61 @@ class WalkTrace {
   std::vector<std::pair<char, const node*>> events_;
 };
 
+// A walk's steps as data: it mirrors the walk's stack or queue, each node
+// by its number in level order.
+class StepRecorder {
+ public:
+  StepRecorder(const node* t, bool queue) : queue_(queue) {
+    std::size_t next = 0;
+    levelorderWalk(
+        t, [this, &next](const node* x) { number_[x] = next++; }, Unwatched{});
+  }
+
+  void pushed(const node* t) {
+    items_.push_back(t);
+    if (pushed_ == nullptr && t != s_z) {
+      pushed_ = t;
+    }
+  }
+  void popped(const node* t) {
+    if (queue_) {
+      items_.pop_front();
+    } else {
+      items_.pop_back();
+    }
+    if (taken_ == nullptr && t != s_z) {
+      taken_ = t;
+    }
+  }
+  void visited(const node* t) { step_.wrote.push_back(number_.at(t)); }
+
+  void step(const char* name) {
+    step_.name = name;
+    const node* const other = taken_ != nullptr ? taken_ : pushed_;
+    step_.current = !step_.wrote.empty() ? step_.wrote.front()
+                    : other != nullptr   ? number_.at(other)
+                                         : WalkStep::kMarker;
+    for (const node* x : items_) {
+      step_.stack.push_back(x == s_z ? WalkStep::kMarker : number_.at(x));
+    }
+    steps_.push_back(std::move(step_));
+    step_ = WalkStep{};
+    taken_ = nullptr;
+    pushed_ = nullptr;
+  }
+
+  std::vector<WalkStep> steps() { return std::move(steps_); }
+
+ private:
+  bool queue_;
+  std::unordered_map<const node*, std::size_t> number_;
+  std::deque<const node*> items_;
+  WalkStep step_{};
+  const node* taken_ = nullptr;
+  const node* pushed_ = nullptr;
+  std::vector<WalkStep> steps_;
+};
+
 // Reads as buildTree(in, from) does, the reader's every step watched by
 // `trace`.
 node* readWatched(std::istream& in, Notation from, Operators operators, BuildTrace& trace) {
@@ -475,6 +532,14 @@ node* buildTreeTraced(std::istream& in,
     throw;
   }
   return root;
+}
+
+std::vector<WalkStep> walkSteps(const node* t, Walk walk) {
+  StepRecorder recorder(t, walk == Walk::kLevelorder);
+  const Watching<StepRecorder> watching{recorder};
+  walkOf(
+      walk, t, [](const node* /*x*/) {}, watching);
+  return recorder.steps();
 }
 
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {

@@ -154,8 +154,8 @@ std::string writtenBy(const std::string& trace) {
 // writes the nodes in the order of the fast walk that the listing runs.
 TEST(Trace, LevelOrderAsTheTextbookHasIt) {
   Random random(11);
-  for (int i = 0; i < 50; ++i) {
-    const Tree tree(randomTree(random, static_cast<std::size_t>(i), Operators::kProgram));
+  for (std::size_t i = 0; i < 50; ++i) {
+    const Tree tree(randomTree(random, i, Operators::kProgram));
     std::ostringstream trace;
     traceWalk(tree.get(), Walk::kLevelorder, trace, 100000);
     std::ostringstream listing;
@@ -244,6 +244,62 @@ TEST(Trace, NarrowLinesKeepTheirColumnsAndTheCount) {
                               std::min<std::size_t>(shown.back().size(), 1)),
                   0);
       }
+    }
+  }
+}
+
+// The walks' steps as data hold to their traces' lines: a step a line, of
+// the same name, writing the listing's nodes in turn, with the stacks'
+// sizes, and the postorder walk's marker told from an operand z.
+TEST(Trace, StepsAsDataHoldToTheLines) {
+  for (const char* input : {"ab+c*", "zz*z+", "abc*+de+*", "a"}) {
+    const Tree tree(support::buildFrom(input));
+    std::ostringstream level;
+    traverseLevelorder(tree.get(), level);
+    std::string tokens;  // each node's token, by its number in level order
+    for (const char c : level.str()) {
+      if (c != ' ' && c != '\n') {
+        tokens += c;
+      }
+    }
+    for (const Walk walk : {Walk::kPostorder, Walk::kPreorder, Walk::kInorder, Walk::kLevelorder}) {
+      SCOPED_TRACE(std::string(input) + " " + std::to_string(static_cast<int>(walk)));
+      std::ostringstream trace;
+      traceWalk(tree.get(), walk, trace, 100000);
+      const auto lines = stepsOf(trace.str());
+      const std::vector<WalkStep> steps = walkSteps(tree.get(), walk);
+      ASSERT_EQ(steps.size(), lines.size());
+      std::string written;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].name, lines[i].first.substr(0, lines[i].first.find(' ')));
+        ASSERT_EQ(steps[i].stack.size(), lines[i].second.size());
+        for (std::size_t k = 0; k < steps[i].stack.size(); ++k) {
+          const std::size_t n = steps[i].stack[k];
+          EXPECT_EQ(
+              lines[i].second[k],
+              n == WalkStep::kMarker ? std::string("z") : "'" + std::string(1, tokens[n]) + "'");
+        }
+        for (const std::size_t n : steps[i].wrote) {
+          written += " " + std::string(1, tokens[n]) + " ";
+        }
+        ASSERT_NE(steps[i].current, WalkStep::kMarker);
+      }
+      std::ostringstream listing;
+      switch (walk) {
+        case Walk::kPostorder:
+          traversePostorder(tree.get(), listing);
+          break;
+        case Walk::kPreorder:
+          traversePreorder(tree.get(), listing);
+          break;
+        case Walk::kInorder:
+          traverseInorder(tree.get(), listing);
+          break;
+        case Walk::kLevelorder:
+          traverseLevelorder(tree.get(), listing);
+          break;
+      }
+      EXPECT_EQ(written + "\n", listing.str());
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
@@ -65,6 +66,23 @@ node* buildTreeTraced(std::istream& in,
 // that does not fit shows its top after "(N more)". The empty tree writes
 // the header alone.
 void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
+
+// The same walk's steps as data, for a front end that shows them on a
+// drawing: a step for each line of traceWalk's after its header, its nodes
+// named by their number in level order (from 0, as writeSvg draws them).
+// `current` is the node that the step writes, or where it writes none, the
+// one it takes or pops, or else the first that it pushes; `wrote` the nodes
+// it wrote, in turn; `stack` its work stack (bottom to top) or queue (first
+// to last) after it, whole, with kMarker for the postorder walk's marker.
+// Linear in the tree and in its steps' stacks. Throws std::bad_alloc.
+struct WalkStep {
+  static constexpr std::size_t kMarker = static_cast<std::size_t>(-1);
+  std::string name;
+  std::size_t current;
+  std::vector<std::size_t> wrote;
+  std::vector<std::size_t> stack;
+};
+std::vector<WalkStep> walkSteps(const node* t, Walk walk);
 
 }  // namespace tree_traversal
 

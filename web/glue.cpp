@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tree-traversal/diagnosis.h"
 #include "tree-traversal/errors.h"
@@ -145,6 +146,8 @@ val show(const std::string& text, const std::string& from) {
     views.set("value", valueOf(t, text, notation));
     const std::uint64_t picture = pictureSize(t, 0);
     views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
+    // The drawing, as tree-walk --svg writes it, where the picture is shown.
+    views.set("svg", picture <= kMostShown ? val(shown(writeSvg, t)) : val::null());
     views.set("drawTooBig",
               picture <= kMostShown ? std::string() : tooBig(LargeView::kPicture, picture));
     const std::uint64_t outline = outlineSize(t, 0);
@@ -171,6 +174,34 @@ val figures(const std::string& text, const std::string& from) {
   });
 }
 
+// A node's number, or -1 for the postorder walk's marker.
+val numberOf(std::size_t n) {
+  return n == WalkStep::kMarker ? val(-1) : val(static_cast<double>(n));
+}
+
+// A walk's steps as the page steps them: each with its current node, the
+// nodes it wrote and its stack, each node by its number in level order, as
+// the drawing's groups come.
+val stepsOf(const std::vector<WalkStep>& steps) {
+  val all = val::array();
+  for (const WalkStep& s : steps) {
+    val step = val::object();
+    step.set("current", numberOf(s.current));
+    val wrote = val::array();
+    for (const std::size_t n : s.wrote) {
+      wrote.call<void>("push", numberOf(n));
+    }
+    val stack = val::array();
+    for (const std::size_t n : s.stack) {
+      stack.call<void>("push", numberOf(n));
+    }
+    step.set("wrote", wrote);
+    step.set("stack", stack);
+    all.call<void>("push", step);
+  }
+  return all;
+}
+
 // The trace of the reading ("build") or of a walk ("post", "pre", "in",
 // "level"), as tree-walk --trace=WHAT writes it, and the error where the
 // expression cannot be read: the lines written before it stand.
@@ -191,7 +222,9 @@ val trace(const std::string& text, const std::string& from, const std::string& w
         result.set("error", valueErrorOf(e, tree.get(), text, notation));
       }
     } else {
-      traceWalk(treeOf(text, notation).get(), traced->walk, out, kWidth);
+      const Tree tree = treeOf(text, notation);
+      traceWalk(tree.get(), traced->walk, out, kWidth);
+      result.set("steps", stepsOf(walkSteps(tree.get(), traced->walk)));
     }
   });
   result.set("lines", out.str());

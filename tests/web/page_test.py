@@ -68,6 +68,17 @@ CASES = [
 ]
 
 TRACED = ["build", "post", "pre", "in", "level", "value"]
+WALKS = ["post", "pre", "in", "level"]
+
+
+def written_by(line):
+    """The tokens that a walk's trace line says it wrote, in turn."""
+    tokens = []
+    for part in line.split(";"):
+        match = re.search(r"wrote ((?:'[^']*' ?)+)", part)
+        if match:
+            tokens += re.findall(r"'([^']*)'", match.group(1))
+    return tokens
 
 
 class Failures:
@@ -115,8 +126,17 @@ class Page:
         self.url = url
 
     def open(self, text, notation):
-        query = urllib.parse.urlencode({"expr": text, "from": notation})
+        # Blanks as %20: the page reads a '+' in a link as a plus.
+        query = urllib.parse.urlencode({"expr": text, "from": notation},
+                                       quote_via=urllib.parse.quote)
         self.driver.get(f"{self.url}?{query}")
+        for _ in range(200):
+            if self.driver.execute_script("return document.body.dataset.ready || ''"):
+                return
+            time.sleep(0.05)
+        raise RuntimeError(f"the page never got ready: {self.text('status')!r}")
+
+    def wait(self):
         for _ in range(200):
             if self.driver.execute_script("return document.body.dataset.ready || ''"):
                 return
@@ -143,8 +163,16 @@ class Page:
         return self.el(element_id).is_displayed()
 
     def stack(self):
-        items = self.driver.find_elements("css selector", "#stack li")
-        return [i.get_attribute("textContent") for i in items]
+        """The stack's boxes, each its entry's text without the node's number."""
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#stack li'))"
+            ".map((li) => li.firstChild ? li.firstChild.textContent : '')")
+
+    def marked(self, kind):
+        """The tokens of the drawing's nodes of a class, in level order."""
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#drawing g.node.' + arguments[0]))"
+            ".map((g) => g.textContent)", kind)
 
     def select(self, element_id, value):
         self.driver.execute_script(
@@ -196,9 +224,24 @@ def check_traces(page, f, tree_walk_path, workdir, name, text, notation):
             drawn = page.stack()
             f.expect(drawn == stack_of(lines[at], lines[0]),
                      f"{name}: the stack at step {at} of {what}: {drawn} {lines[at]!r}")
-            if what == "post" and "z" in stack_of(lines[at], lines[0]):
+            if what == "post":
                 markers = page.driver.find_elements("css selector", "#stack li.marker")
-                f.expect(len(markers) > 0, f"{name}: the marker is drawn as one")
+                f.expect(len(markers) == stack_of(lines[at], lines[0]).count("z"),
+                         f"{name}: the markers at step {at}, and no operand z among them")
+            if what in WALKS:
+                # The drawing: one current node, the nodes written so far,
+                # and the listing so far, as the trace's lines have them.
+                wrote = [w for line in lines[1:at + 1] for w in written_by(line)]
+                current = page.marked("current")
+                f.expect(len(current) == 1, f"{name}: {what} step {at} marks {current}")
+                here = written_by(lines[at])
+                if here and current:
+                    f.expect(current[0] == here[0],
+                             f"{name}: {what} step {at}: the current node {current} {here}")
+                f.expect(sorted(page.marked("written")) == sorted(wrote),
+                         f"{name}: {what} step {at}: written {page.marked('written')} {wrote}")
+                f.expect(page.text("so-far") == " ".join(wrote),
+                         f"{name}: {what} step {at}: so far {page.text('so-far')!r} {wrote}")
             page.el("next").click()
         f.expect(page.text("trace-error") == (err if status != 0 else ""),
                  f"{name}: the trace's error at its end {page.text('trace-error')!r} {err!r}")
@@ -241,8 +284,57 @@ def check_typing(page, f):
     field = page.el("expr")
     field.send_keys("c*")
     f.expect(page.text("v-post") == " a  b  +  c  * \n", "the views follow the typing")
-    query = urllib.parse.parse_qs(urllib.parse.urlparse(page.driver.current_url).query)
-    f.expect(query.get("expr") == ["ab+c*"], f"the address follows the typing: {query}")
+    # The address catches up within half a second of the last keystroke,
+    # with '+' encoded so that any reader of addresses reads it.
+    deadline = time.time() + 2
+    while time.time() < deadline and "c*" not in urllib.parse.unquote(page.driver.current_url):
+        time.sleep(0.05)
+    url = page.driver.current_url
+    query = urllib.parse.parse_qs(urllib.parse.urlparse(url).query)
+    f.expect(query.get("expr") == ["ab+c*"] and "%2B" in url,
+             f"the address follows the typing: {url}")
+
+
+def check_links(page, f, tree_walk_path, workdir):
+    """Links written by hand: a literal '+', a notation in capitals, an
+    unknown one, and a trace opened at its step."""
+    page.driver.get(f"{page.url}?expr=(a+b)*c&from=INFIX&trace=post&step=3")
+    page.wait()
+    f.expect(page.el("expr").get_property("value") == "(a+b)*c",
+             f"a literal '+': {page.el('expr').get_property('value')!r}")
+    f.expect(page.el("from").get_property("value") == "infix", "from= without regard to case")
+    f.expect(page.text("step-count").startswith("step 3 of "),
+             f"the link's step: {page.text('step-count')!r}")
+    f.expect(len(page.marked("current")) == 1, "the link's step marks its node")
+    page.driver.get(f"{page.url}?expr=ab%2B&from=sideways")
+    page.wait()
+    f.expect(page.shown("error") and "sideways" in page.text("error"),
+             f"an unknown notation in a link: {page.text('error')!r}")
+
+
+def check_drawing(page, f, tree_walk_path, workdir):
+    """The drawing is tree-walk --svg's, and so is the file downloaded."""
+    for text, notation in [("ab+c*", "postfix"), ("rate*x1-3.5", "infix"), ("<+&", "infix")]:
+        page.open(text, notation)
+        svg, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", "--svg")
+        nodes = page.driver.execute_script(
+            "return Array.from(document.querySelectorAll('g.node')).map((g) => g.textContent)")
+        level, _, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", "--level")
+        f.expect(nodes == level.split(), f"{text}: the drawing's nodes {nodes} {level!r}")
+        page.driver.execute_script(
+            "window.downloaded = null; const make = URL.createObjectURL;"
+            "URL.createObjectURL = (b) => { b.text().then((t) => { window.downloaded = t; });"
+            " return make(b); };"
+            "HTMLAnchorElement.prototype.click = function () { window.named = this.download; };")
+        page.el("download-svg").click()
+        deadline = time.time() + 5
+        while time.time() < deadline and page.driver.execute_script("return window.downloaded") is None:
+            time.sleep(0.05)
+        f.expect(page.driver.execute_script("return window.downloaded") == svg,
+                 f"{text}: the SVG downloaded is tree-walk --svg's")
+        name = page.driver.execute_script("return window.named")
+        f.expect(name.endswith(".svg") and "/" not in name and "*" not in name,
+                 f"{text}: the file's name {name!r}")
 
 
 def check_large(page, f, tree_walk_path, workdir):
@@ -333,8 +425,11 @@ def main():
         file_page = Page(driver, args.page.resolve().as_uri())
         for name, text, notation in CASES:
             check_views(file_page, f, args.tree_walk, workdir, name, text, notation)
-        for name, text, notation in CASES[:2] + CASES[6:10]:
+        for name, text, notation in CASES[:2] + CASES[6:10] + [("an operand z", "zz*z+",
+                                                                 "postfix")]:
             check_traces(file_page, f, args.tree_walk, workdir, name, text, notation)
+        check_links(file_page, f, args.tree_walk, workdir)
+        check_drawing(file_page, f, args.tree_walk, workdir)
         check_grader(file_page, f, args.tree_walk, workdir)
         check_typing(file_page, f)
         check_large(file_page, f, args.tree_walk, workdir)
