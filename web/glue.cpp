@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -57,9 +58,12 @@ std::string shown(View view, const node* t) {
 
 // What tree-walk writes on standard error for an expression that cannot be
 // read: the message, the line with its caret, and the notes.
-std::string errorOf(const ExpressionError& e, const std::string& text, Notation from) {
+std::string errorOf(const ExpressionError& e,
+                    const std::string& text,
+                    Notation from,
+                    std::size_t width) {
   return writtenAs(
-      diagnose(e, wholeSource(text, e), from, kWidth, Charset::kUtf8, Operators::kTextbook),
+      diagnose(e, wholeSource(text, e), from, width, Charset::kUtf8, Operators::kTextbook),
       kProgram,
       kSource,
       FrontEnd::kPage);
@@ -108,7 +112,10 @@ Tree treeOf(const std::string& text, Notation notation) {
 // where the page's notation is unknown, the expression cannot be read or
 // memory runs out, the error as tree-walk writes it.
 template <class Answer>
-val answered(const std::string& text, const std::string& from, Answer answer) {
+val answered(const std::string& text,
+             const std::string& from,
+             Answer answer,
+             std::size_t width = kWidth) {
   val result = val::object();
   const std::optional<Notation> notation = notationNamed(from);
   if (!notation.has_value()) {
@@ -121,42 +128,55 @@ val answered(const std::string& text, const std::string& from, Answer answer) {
   try {
     answer(result, *notation);
   } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, *notation));
+    result.set("error", errorOf(e, text, *notation, width));
   } catch (const std::bad_alloc&) {
     result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, "out of memory"));
   }
   return result;
 }
 
-// Every view of the expression but the graph, or the error that it holds.
-val show(const std::string& text, const std::string& from) {
-  return answered(text, from, [&](val& result, Notation notation) {
-    const Tree tree = treeOf(text, notation);
-    const node* const t = tree.get();
-    val views = val::object();
-    views.set("post", shown(traversePostorder, t));
-    views.set("pre", shown(traversePreorder, t));
-    views.set("in", shown(traverseInorder, t));
-    views.set("level", shown(traverseLevelorder, t));
-    views.set("levels", shown(writeLevels, t));
-    views.set("infix", shown(writeInfix, t));
-    views.set("postfix", shown(writePostfix, t));
-    views.set("prefix", shown(writePrefix, t));
-    views.set("stats", shown(writeStats, t));
-    views.set("value", valueOf(t, text, notation));
-    const std::uint64_t picture = pictureSize(t, 0);
-    views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
-    // The drawing, as tree-walk --svg writes it, where the picture is shown.
-    views.set("svg", picture <= kMostShown ? val(shown(writeSvg, t)) : val::null());
-    views.set("drawTooBig",
-              picture <= kMostShown ? std::string() : tooBig(LargeView::kPicture, picture));
-    const std::uint64_t outline = outlineSize(t, 0);
-    views.set("outline", outline <= kMostShown ? val(shown(writeOutline, t)) : val::null());
-    views.set("outlineTooBig",
-              outline <= kMostShown ? std::string() : tooBig(LargeView::kOutline, outline));
-    result.set("views", views);
-    result.set("warnings", "");  // tree-walk warns only in the program's operators
-  });
+// The columns that the page's box of errors holds, as a terminal's width:
+// from 20, the narrowest that tree-walk writes for, to the 80 of the
+// page's tests.
+std::size_t boxWidth(int columns) {
+  return static_cast<std::size_t>(std::min(80, std::max(20, columns)));
+}
+
+// Every view of the expression but the graph, or the error that it holds,
+// its excerpt windowed to `columns`, as tree-walk windows it to a
+// terminal's.
+val show(const std::string& text, const std::string& from, int columns) {
+  return answered(
+      text,
+      from,
+      [&](val& result, Notation notation) {
+        const Tree tree = treeOf(text, notation);
+        const node* const t = tree.get();
+        val views = val::object();
+        views.set("post", shown(traversePostorder, t));
+        views.set("pre", shown(traversePreorder, t));
+        views.set("in", shown(traverseInorder, t));
+        views.set("level", shown(traverseLevelorder, t));
+        views.set("levels", shown(writeLevels, t));
+        views.set("infix", shown(writeInfix, t));
+        views.set("postfix", shown(writePostfix, t));
+        views.set("prefix", shown(writePrefix, t));
+        views.set("stats", shown(writeStats, t));
+        views.set("value", valueOf(t, text, notation));
+        const std::uint64_t picture = pictureSize(t, 0);
+        views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
+        // The drawing, as tree-walk --svg writes it, where the picture is shown.
+        views.set("svg", picture <= kMostShown ? val(shown(writeSvg, t)) : val::null());
+        views.set("drawTooBig",
+                  picture <= kMostShown ? std::string() : tooBig(LargeView::kPicture, picture));
+        const std::uint64_t outline = outlineSize(t, 0);
+        views.set("outline", outline <= kMostShown ? val(shown(writeOutline, t)) : val::null());
+        views.set("outlineTooBig",
+                  outline <= kMostShown ? std::string() : tooBig(LargeView::kOutline, outline));
+        result.set("views", views);
+        result.set("warnings", "");  // tree-walk warns only in the program's operators
+      },
+      boxWidth(columns));
 }
 
 // The Graphviz graph alone, the largest of the views, written where the

@@ -108,8 +108,9 @@ def stack_of(line, header):
     """The stack column of a trace line, each part's entries: what the page draws."""
     rest = "  ".join(re.split(r" {2,}", line)[2:]).strip()
     if " | " in header:
-        operands, _, operators = rest.partition("|")
-        parts = [operands, operators]
+        # One blank each side of the split; entries stand two apart.
+        split = r"(?<=\S) \| (?=\S)" if re.search(r"(?<=\S) \| (?=\S)", rest) else r"^\| (?=\S)"
+        parts = re.split(split, rest, maxsplit=1) if re.search(split, rest) else [rest, ""]
     else:
         parts = [rest]
     drawn = []
@@ -378,6 +379,30 @@ def check_phone(page, f):
     wide = page.driver.execute_script("return document.documentElement.scrollWidth")
     inner = page.driver.execute_script("return document.documentElement.clientWidth")
     f.expect(wide <= inner, f"on a phone the page is {wide} pixels wide in {inner}")
+    # An error and its notes wrap, nothing cut, and the excerpt is windowed
+    # so that its caret stays under its byte.
+    page.open("(a+b)*c+" * 8 + "d", "postfix")
+    box = page.el("error")
+    cut = page.driver.execute_script("return arguments[0].scrollWidth > arguments[0].clientWidth", box)
+    f.expect(page.shown("error") and not cut, "on a phone the error is cut off")
+    f.expect(not page.shown("views-all") and page.shown("views-none"),
+             "views with nothing to show say so")
+    lines = page.text("error").split("\n")
+    caret = next((i for i, line in enumerate(lines) if line.strip() == "^"), None)
+    f.expect(caret is not None and len(lines[caret - 1]) < 60,
+             f"the excerpt is windowed to the box: {lines!r}")
+    # Stepping a walk, the current node and the buttons are on screen.
+    page.open("ab+cd+*", "postfix")
+    page.select("trace-of", "post")
+    page.el("next").click()
+    on_screen = """
+        const r = arguments[0].getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= window.innerHeight;"""
+    current = page.driver.find_element("css selector", "#drawing g.node.current")
+    page.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", page.el("next"))
+    f.expect(page.driver.execute_script(on_screen, page.el("next")) and
+             page.driver.execute_script(on_screen, current),
+             "on a phone the current node and the buttons are on screen together")
     page.driver.set_window_size(1200, 1000)
 
 
@@ -425,8 +450,9 @@ def main():
         file_page = Page(driver, args.page.resolve().as_uri())
         for name, text, notation in CASES:
             check_views(file_page, f, args.tree_walk, workdir, name, text, notation)
-        for name, text, notation in CASES[:2] + CASES[6:10] + [("an operand z", "zz*z+",
-                                                                 "postfix")]:
+        for name, text, notation in CASES[:2] + CASES[6:10] + [
+                ("an operand z", "zz*z+", "postfix"), ("an operand |", "(a+|)*|", "infix"),
+                ("operands |", "|*(|+a)", "infix")]:
             check_traces(file_page, f, args.tree_walk, workdir, name, text, notation)
         check_links(file_page, f, args.tree_walk, workdir)
         check_drawing(file_page, f, args.tree_walk, workdir)
