@@ -207,7 +207,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> stepsOf(const std:
 // At every width from 20 columns, each line fits, the steps are all there,
 // and a stack that does not fit shows its top after how many entries it
 // leaves out.
-TEST(Trace, NarrowLinesKeepTheirColumnsAndTheCount) {
+TEST(Trace, NarrowLines) {
   const Tree tree(support::buildFrom(shapes::rightChain(40)));
   std::ostringstream wide;
   traceWalk(tree.get(), Walk::kPostorder, wide, 100000);
