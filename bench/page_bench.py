@@ -5,7 +5,8 @@ Opens the page from its file several times over, each in a fresh tab of
 one browser, and reports the page's size, the median time from the start
 of its loading to its first views of the worked example, and the median
 time that one keystroke takes to show every view of expressions of about
-10^5 bytes, the most that the page shows as one types.
+10^5 bytes, the most that the page shows as one types, and the time of
+one step of a walk's trace of a tree of 10^3 nodes, drawing and all.
 
     /usr/bin/python3 bench/page_bench.py build/web/web/tree-walk.html [--runs N]
 """
@@ -88,6 +89,20 @@ def main():
                     "e.dispatchEvent(new Event('input'));")
             print(f"one keystroke on {name} of {len(text)} bytes: median "
                   f"{statistics.median(times):.0f} ms ({min(times):.0f} to {max(times):.0f})")
+        # A step of a walk's trace of a tree of 10^3 nodes: its line, its
+        # stack, and the drawing's marks.
+        driver.execute_script(
+            "const e = document.getElementById('expr'); e.value = arguments[0];"
+            "e.dispatchEvent(new Event('input'));"
+            "const s = document.getElementById('trace-of'); s.value = 'post';"
+            "s.dispatchEvent(new Event('change'));", balanced(1001))
+        times = []
+        for _ in range(max(args.runs, 20)):
+            times.append(driver.execute_script(
+                "const t = performance.now(); document.getElementById('next').click();"
+                "document.body.offsetHeight; return performance.now() - t;"))
+        print(f"one step of the postorder trace of a tree of 1001 nodes: median "
+              f"{statistics.median(times):.1f} ms ({min(times):.1f} to {max(times):.1f})")
     finally:
         driver.quit()
     return 0

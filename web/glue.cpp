@@ -61,12 +61,14 @@ std::string shown(View view, const node* t) {
 std::string errorOf(const ExpressionError& e,
                     const std::string& text,
                     Notation from,
-                    std::size_t width) {
-  return writtenAs(
-      diagnose(e, wholeSource(text, e), from, width, Charset::kUtf8, Operators::kTextbook),
-      kProgram,
-      kSource,
-      FrontEnd::kPage);
+                    std::size_t width,
+                    std::uint64_t linesBefore) {
+  ErrorSource source = wholeSource(text, e);
+  source.linesBefore = linesBefore;
+  return writtenAs(diagnose(e, source, from, width, Charset::kUtf8, Operators::kTextbook),
+                   kProgram,
+                   kSource,
+                   FrontEnd::kPage);
 }
 
 // The error of a value, as tree-walk --value writes it: at its token,
@@ -74,13 +76,14 @@ std::string errorOf(const ExpressionError& e,
 std::string valueErrorOf(const ValueError& e,
                          const node* root,
                          const std::string& text,
-                         Notation from) {
+                         Notation from,
+                         std::uint64_t linesBefore = 0) {
   return valueErrorWritten(e,
                            root,
                            text,
                            from,
                            Operators::kTextbook,
-                           0,
+                           linesBefore,
                            kWidth,
                            Charset::kUtf8,
                            kProgram,
@@ -89,11 +92,14 @@ std::string valueErrorOf(const ValueError& e,
 }
 
 // The value, or why it has none.
-std::string valueOf(const node* root, const std::string& text, Notation from) {
+std::string valueOf(const node* root,
+                    const std::string& text,
+                    Notation from,
+                    std::uint64_t linesBefore) {
   try {
     return shownValue(evaluate(root)) + "\n";
   } catch (const ValueError& e) {
-    return valueErrorOf(e, root, text, from);
+    return valueErrorOf(e, root, text, from, linesBefore);
   }
 }
 
@@ -115,7 +121,8 @@ template <class Answer>
 val answered(const std::string& text,
              const std::string& from,
              Answer answer,
-             std::size_t width = kWidth) {
+             std::size_t width = kWidth,
+             std::uint64_t linesBefore = 0) {
   val result = val::object();
   const std::optional<Notation> notation = notationNamed(from);
   if (!notation.has_value()) {
@@ -128,7 +135,7 @@ val answered(const std::string& text,
   try {
     answer(result, *notation);
   } catch (const ExpressionError& e) {
-    result.set("error", errorOf(e, text, *notation, width));
+    result.set("error", errorOf(e, text, *notation, width, linesBefore));
   } catch (const std::bad_alloc&) {
     result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, "out of memory"));
   }
@@ -144,8 +151,10 @@ std::size_t boxWidth(int columns) {
 
 // Every view of the expression but the graph, or the error that it holds,
 // its excerpt windowed to `columns`, as tree-walk windows it to a
-// terminal's.
-val show(const std::string& text, const std::string& from, int columns) {
+// terminal's; the expression is the box's line `line`, as tree-walk
+// --lines reads it, or the whole box where `line` is 1.
+val show(const std::string& text, const std::string& from, int columns, int line) {
+  const std::uint64_t linesBefore = line > 1 ? static_cast<std::uint64_t>(line - 1) : 0;
   return answered(
       text,
       from,
@@ -162,7 +171,7 @@ val show(const std::string& text, const std::string& from, int columns) {
         views.set("postfix", shown(writePostfix, t));
         views.set("prefix", shown(writePrefix, t));
         views.set("stats", shown(writeStats, t));
-        views.set("value", valueOf(t, text, notation));
+        views.set("value", valueOf(t, text, notation, linesBefore));
         const std::uint64_t picture = pictureSize(t, 0);
         views.set("draw", picture <= kMostShown ? val(shown(drawTree, t)) : val::null());
         // The drawing, as tree-walk --svg writes it, where the picture is shown.
@@ -176,7 +185,8 @@ val show(const std::string& text, const std::string& from, int columns) {
         result.set("views", views);
         result.set("warnings", "");  // tree-walk warns only in the program's operators
       },
-      boxWidth(columns));
+      boxWidth(columns),
+      linesBefore);
 }
 
 // The Graphviz graph alone, the largest of the views, written where the
@@ -225,28 +235,35 @@ val stepsOf(const std::vector<WalkStep>& steps) {
 // The trace of the reading ("build") or of a walk ("post", "pre", "in",
 // "level"), as tree-walk --trace=WHAT writes it, and the error where the
 // expression cannot be read: the lines written before it stand.
-val trace(const std::string& text, const std::string& from, const std::string& what) {
+val trace(const std::string& text, const std::string& from, const std::string& what, int line) {
+  const std::uint64_t linesBefore = line > 1 ? static_cast<std::uint64_t>(line - 1) : 0;
   std::ostringstream out;
-  val result = answered(text, from, [&](val& result, Notation notation) {
-    const std::optional<TraceName> traced = traceNamed(what);
-    if (!traced.has_value()) {
-      result.set("error", messageLine(kProgram, nullptr, {}, Severity::kError, unknownTrace(what)));
-    } else if (traced->build) {
-      std::istringstream in(text);
-      const Tree tree(buildTreeTraced(in, notation, Operators::kTextbook, out, kWidth));
-    } else if (traced->value) {
-      const Tree tree = treeOf(text, notation);
-      try {
-        traceEvaluation(tree.get(), {}, out, kWidth);
-      } catch (const ValueError& e) {
-        result.set("error", valueErrorOf(e, tree.get(), text, notation));
-      }
-    } else {
-      const Tree tree = treeOf(text, notation);
-      traceWalk(tree.get(), traced->walk, out, kWidth);
-      result.set("steps", stepsOf(walkSteps(tree.get(), traced->walk)));
-    }
-  });
+  val result = answered(
+      text,
+      from,
+      [&](val& result, Notation notation) {
+        const std::optional<TraceName> traced = traceNamed(what);
+        if (!traced.has_value()) {
+          result.set("error",
+                     messageLine(kProgram, nullptr, {}, Severity::kError, unknownTrace(what)));
+        } else if (traced->build) {
+          std::istringstream in(text);
+          const Tree tree(buildTreeTraced(in, notation, Operators::kTextbook, out, kWidth));
+        } else if (traced->value) {
+          const Tree tree = treeOf(text, notation);
+          try {
+            traceEvaluation(tree.get(), {}, out, kWidth);
+          } catch (const ValueError& e) {
+            result.set("error", valueErrorOf(e, tree.get(), text, notation, linesBefore));
+          }
+        } else {
+          const Tree tree = treeOf(text, notation);
+          traceWalk(tree.get(), traced->walk, out, kWidth);
+          result.set("steps", stepsOf(walkSteps(tree.get(), traced->walk)));
+        }
+      },
+      kWidth,
+      linesBefore);
   result.set("lines", out.str());
   return result;
 }

@@ -45,7 +45,7 @@ VIEWS = {
 CASES = [
     ("the worked example", "ab+c*", "postfix"),
     ("a leaf", "a", "postfix"),
-    ("blanks over lines", "a b\n+\n\nc *", "postfix"),
+    ("blanks", "a b\t+  c *", "postfix"),
     ("tilde and DEL", "~\x7f+", "postfix"),
     ("a chain", "a" + "b+" * 60, "postfix"),
     ("an operand that is an operator elsewhere", "ab+-*", "postfix"),
@@ -296,6 +296,36 @@ def check_typing(page, f):
              f"the address follows the typing: {url}")
 
 
+def check_several_lines(page, f, tree_walk_path, workdir):
+    """Several lines are several expressions, as tree-walk --lines reads
+    them: each with its drawing and views, or its error at its line; the
+    views and the trace are the chosen line's, the cursor's where it is."""
+    text = "# Week 5\nab+c*\n\nab*\n(a\n"
+    page.open(text, "postfix")
+    blocks = page.driver.find_elements("css selector", "#lines .line-block")
+    f.expect(len(blocks) == 3, f"three lines, three blocks: {len(blocks)}")
+    if len(blocks) == 3:
+        counts = [len(b.find_elements("css selector", "g.node")) for b in blocks[:2]]
+        f.expect(counts == [5, 3], f"each line's drawing: {counts}")
+        (workdir / "expression").write_bytes(text.encode())
+        r = subprocess.run([tree_walk_path, "-l", "expression"], cwd=workdir, capture_output=True,
+                           env=dict(os.environ, LC_ALL="C.UTF-8", COLUMNS="80"))
+        said = re.sub(r"--from=(\w+) reads it so", r"choose Read as: \1", r.stderr.decode())
+        f.expect(blocks[2].find_element("tag name", "pre").get_attribute("textContent") == said,
+                 f"the third line's error, at its line: {said!r}")
+    f.expect(page.text("v-post") == " a  b  +  c  * \n", "the first line's views")
+    page.select("line", "4")
+    f.expect(page.text("v-post") == " a  b  * \n", f"the chosen line's views {page.text('v-post')!r}")
+    page.select("trace-of", "post")
+    f.expect(page.text("trace-all").count("\n") == 5, "the chosen line's trace")
+    # The cursor on line 2 shows it again.
+    page.driver.execute_script(
+        "const e = document.getElementById('expr'); e.focus(); e.setSelectionRange(10, 10);"
+        "e.dispatchEvent(new Event('click'));")
+    f.expect(page.text("v-post") == " a  b  +  c  * \n",
+             f"the cursor's line's views {page.text('v-post')!r}")
+
+
 def check_links(page, f, tree_walk_path, workdir):
     """Links written by hand: a literal '+', a notation in capitals, an
     unknown one, and a trace opened at its step."""
@@ -455,6 +485,7 @@ def main():
                 ("operands |", "|*(|+a)", "infix")]:
             check_traces(file_page, f, args.tree_walk, workdir, name, text, notation)
         check_links(file_page, f, args.tree_walk, workdir)
+        check_several_lines(file_page, f, args.tree_walk, workdir)
         check_drawing(file_page, f, args.tree_walk, workdir)
         check_grader(file_page, f, args.tree_walk, workdir)
         check_typing(file_page, f)
