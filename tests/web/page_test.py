@@ -337,6 +337,14 @@ def check_links(page, f, tree_walk_path, workdir):
     f.expect(page.text("step-count").startswith("step 3 of "),
              f"the link's step: {page.text('step-count')!r}")
     f.expect(len(page.marked("current")) == 1, "the link's step marks its node")
+    # Copy link copies a link to the expression, the trace and the step.
+    page.driver.execute_script(
+        "window.copied = null; navigator.clipboard.writeText = (t) => {"
+        " window.copied = t; return Promise.resolve(); };")
+    page.el("copy-link").click()
+    copied = page.driver.execute_script("return window.copied") or ""
+    f.expect(copied.endswith("?expr=(a%2Bb)*c&from=infix&trace=post&step=3"),
+             f"the link copied: {copied!r}")
     page.driver.get(f"{page.url}?expr=ab%2B&from=sideways")
     page.wait()
     f.expect(page.shown("error") and "sideways" in page.text("error"),
