@@ -5,9 +5,11 @@
 // through the front end's module (front_end.h).
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -547,9 +549,22 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
   return session.status();
 }
 
+// A seed that differs from run to run, where none is given: the system's
+// random bytes, or where it has none, the time and the process. (Not
+// std::random_device, whose 5 KB would stand in the frame of every run on
+// the least stack.)
+std::uint64_t seedOfTheMoment() {
+  std::uint64_t seed = 0;
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(getpid()) << 32);
+  }
+  return seed;
+}
+
 // --random: the expressions, one a line, in the notation of --from.
 Status writeRandom(const Settings& settings, std::ostream& out) {
-  Random random(settings.seed.has_value() ? *settings.seed : std::random_device{}());
+  Random random(settings.seed.has_value() ? *settings.seed : seedOfTheMoment());
   for (std::uint64_t i = 0; i < *settings.random; ++i) {
     const Tree tree(randomTree(random, settings.size, settings.operators));
     switch (settings.from) {
