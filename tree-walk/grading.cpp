@@ -67,8 +67,12 @@ ClassGrading::ClassGrading(const Settings& settings,
                            Charset charset,
                            std::size_t width)
     : settings_(settings), out_(out), sheet_(std::move(sheet)), charset_(charset), width_(width) {
+  // Every view is one that can be graded where answers are (options.h);
+  // a run that grades none has none to keep.
   for (const ViewOption* v : settings.views) {
-    views_.push_back(*v->graded());
+    if (const std::optional<Answering> graded = v->graded()) {
+      views_.push_back(*graded);
+    }
   }
 }
 
