@@ -316,8 +316,9 @@ TEST(Matching, LabelsAndOrder) {
 }
 
 TEST(Matching, ALabelTwiceIsTrouble) {
-  const auto groups = matchAnswers(
-      numbered({"pre: +ab", "pre: *ab"}), {Answering::kPreorder, Answering::kInfix}, 1);
+  // The slots point into the lines, which outlive them.
+  const std::vector<TextLine> lines = numbered({"pre: +ab", "pre: *ab"});
+  const auto groups = matchAnswers(lines, {Answering::kPreorder, Answering::kInfix}, 1);
   EXPECT_EQ(groups[0][0].answer, " +ab");
   EXPECT_EQ(groups[0][1].trouble, "a second line labelled 'pre:' for one expression");
   // A word and a colon that name no view are an answer.
