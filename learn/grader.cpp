@@ -17,6 +17,7 @@
 #include "lib/operators.h"
 #include "lib/tokens.h"
 #include "lib/walks.h"
+#include "tree-traversal/lines.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
@@ -217,21 +218,11 @@ Grade compared(const Tokens& due, const Tokens& given, const char* order) {
   return g;
 }
 
-// A blank, comma or semicolon of `answer` at `at`, and its length; 0 where
-// none is there.
+// A blank (lines.h), a newline, a comma or a semicolon of `answer` at
+// `at`, and its length; 0 where none is there.
 std::size_t separatorAt(std::string_view answer, std::size_t at) {
-  switch (answer[at]) {
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-    case ',':
-    case ';':
-      return 1;
-    default:
-      break;
-  }
-  return answer.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+  const char c = answer[at];
+  return c == '\n' || c == ',' || c == ';' ? 1 : blankAt(answer, at);
 }
 
 // The tokens of a listing answered: each run between separators, where the

@@ -13,15 +13,6 @@ namespace tree_traversal {
 
 namespace {
 
-// The length of the blank at line[at], or 0 where none is.
-std::size_t blankAt(std::string_view line, std::size_t at) {
-  const char c = line[at];
-  if (c == ' ' || c == '\t' || c == '\r') {
-    return 1;
-  }
-  return line.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
-}
-
 // Where the first byte that is not a blank stands, or the line's end.
 std::size_t firstNonBlank(std::string_view line) {
   std::size_t at = 0;
@@ -36,6 +27,14 @@ std::size_t firstNonBlank(std::string_view line) {
 }
 
 }  // namespace
+
+std::size_t blankAt(std::string_view line, std::size_t at) {
+  const char c = line[at];
+  if (c == ' ' || c == '\t' || c == '\r') {
+    return 1;
+  }
+  return line.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+}
 
 bool isBlankLine(std::string_view line) { return firstNonBlank(line) == line.size(); }
 

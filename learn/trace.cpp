@@ -362,25 +362,44 @@ class BuildTrace {
   Summary current_;
 };
 
-// A walk's trace: it mirrors the walk's stack or queue from what the walk
-// tells of it, and writes a line at the end of each of its steps.
-class WalkTrace {
+// A walk's stack or queue, mirrored from what the walk tells of it: what
+// the walk's trace shows, and what its steps as data hold.
+class WorkMirror {
  public:
-  WalkTrace(std::ostream& out, std::size_t width, bool queue)
-      : lines_(out, width, 7, 36), queue_(queue) {
-    lines_.write("step", "what it did", queue ? "queue, first to last" : "stack, bottom to top");
-  }
+  explicit WorkMirror(bool queue) : queue_(queue) {}
 
-  void pushed(const node* t) {
-    items_.push_back(t);
-    log('+', t);
-  }
-  void popped(const node* t) {
+  void push(const node* t) { items_.push_back(t); }
+  void pop() {
     if (queue_) {
       items_.pop_front();
     } else {
       items_.pop_back();
     }
+  }
+
+  bool isQueue() const { return queue_; }
+  const std::deque<const node*>& items() const { return items_; }
+
+ private:
+  bool queue_;
+  std::deque<const node*> items_;
+};
+
+// A walk's trace: it mirrors the walk's stack or queue, and writes a line
+// at the end of each of its steps.
+class WalkTrace {
+ public:
+  WalkTrace(std::ostream& out, std::size_t width, bool queue)
+      : lines_(out, width, 7, 36), work_(queue) {
+    lines_.write("step", "what it did", queue ? "queue, first to last" : "stack, bottom to top");
+  }
+
+  void pushed(const node* t) {
+    work_.push(t);
+    log('+', t);
+  }
+  void popped(const node* t) {
+    work_.pop();
     log('-', t);
   }
   void visited(const node* t) { log('w', t); }
@@ -390,8 +409,9 @@ class WalkTrace {
     char kind = '\0';
     for (const auto& [k, t] : events_) {
       if (k != kind) {
-        did += (did.empty() ? "" : "; ") + std::string(k == '+'   ? (queue_ ? "put" : "pushed")
-                                                       : k == '-' ? (queue_ ? "took" : "popped")
+        const bool queue = work_.isQueue();
+        did += (did.empty() ? "" : "; ") + std::string(k == '+'   ? (queue ? "put" : "pushed")
+                                                       : k == '-' ? (queue ? "took" : "popped")
                                                                   : "wrote");
         kind = k;
       }
@@ -401,10 +421,10 @@ class WalkTrace {
     lines_.write(name,
                  did,
                  fitted(
-                     items_.size(),
-                     [this](std::size_t i) { return entryOf(items_[i]); },
+                     work_.items().size(),
+                     [this](std::size_t i) { return entryOf(work_.items()[i]); },
                      lines_.room(),
-                     queue_));
+                     work_.isQueue()));
   }
 
   void flush() { lines_.flush(); }
@@ -415,8 +435,7 @@ class WalkTrace {
   void log(char kind, const node* t) { events_.emplace_back(kind, t); }
 
   Lines lines_;
-  bool queue_;
-  std::deque<const node*> items_;
+  WorkMirror work_;
   std::vector<std::pair<char, const node*>> events_;
 };
 
@@ -424,24 +443,20 @@ class WalkTrace {
 // by its number in level order.
 class StepRecorder {
  public:
-  StepRecorder(const node* t, bool queue) : queue_(queue) {
+  StepRecorder(const node* t, bool queue) : work_(queue) {
     std::size_t next = 0;
     levelorderWalk(
         t, [this, &next](const node* x) { number_[x] = next++; }, Unwatched{});
   }
 
   void pushed(const node* t) {
-    items_.push_back(t);
+    work_.push(t);
     if (pushed_ == nullptr && t != s_z) {
       pushed_ = t;
     }
   }
   void popped(const node* t) {
-    if (queue_) {
-      items_.pop_front();
-    } else {
-      items_.pop_back();
-    }
+    work_.pop();
     if (taken_ == nullptr && t != s_z) {
       taken_ = t;
     }
@@ -454,7 +469,7 @@ class StepRecorder {
     step_.current = !step_.wrote.empty() ? step_.wrote.front()
                     : other != nullptr   ? number_.at(other)
                                          : WalkStep::kMarker;
-    for (const node* x : items_) {
+    for (const node* x : work_.items()) {
       step_.stack.push_back(x == s_z ? WalkStep::kMarker : number_.at(x));
     }
     steps_.push_back(std::move(step_));
@@ -466,9 +481,8 @@ class StepRecorder {
   std::vector<WalkStep> steps() { return std::move(steps_); }
 
  private:
-  bool queue_;
+  WorkMirror work_;
   std::unordered_map<const node*, std::size_t> number_;
-  std::deque<const node*> items_;
   WalkStep step_{};
   const node* taken_ = nullptr;
   const node* pushed_ = nullptr;

@@ -5,6 +5,7 @@
 // files: a carriage return before a line's end belongs to the line end, a
 // byte-order mark at the start is skipped, and blank lines and comments
 // (lines whose first non-blank byte is '#') are passed over.
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -20,8 +21,11 @@ struct TextLine {
   std::string text;
 };
 
-// Whether `line` holds only blanks: spaces, tabs, carriage returns and
-// no-break spaces (U+00A0, in UTF-8).
+// The length of the blank at line[at]: 1 for a space, a tab or a carriage
+// return, 2 for a no-break space (U+00A0, in UTF-8); 0 where none is.
+std::size_t blankAt(std::string_view line, std::size_t at);
+
+// Whether `line` holds only blanks.
 bool isBlankLine(std::string_view line);
 
 // Whether the first byte of `line` that is not a blank is '#'.

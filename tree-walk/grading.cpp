@@ -36,22 +36,18 @@ std::optional<std::vector<TextLine>> linesOf(const std::string& path, const Sour
     say(std::strerror(errno), &named);
     return std::nullopt;
   }
-  std::vector<TextLine> lines;
+  std::optional<std::vector<TextLine>> lines(std::in_place);
   // Its 64 KiB of buffer on the heap, as small stacks need.
   const auto buffer = std::make_unique<FdInput>(fd);
   std::istream in(buffer.get());
   try {
     LineReader reader(in);
     for (TextLine line; reader.next(line);) {
-      lines.push_back(line);
+      lines->push_back(line);
     }
   } catch (const StreamError& e) {
     say(e.code().message(), &named);
-    lines.clear();
-    if (!standard) {
-      close(fd);
-    }
-    return std::nullopt;
+    lines.reset();
   }
   if (!standard) {
     close(fd);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tree-traversal/diagnosis.h"
@@ -21,6 +22,7 @@
 #include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
+#include "tree-traversal/lines.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
@@ -232,6 +234,33 @@ val stepsOf(const std::vector<WalkStep>& steps) {
   return all;
 }
 
+// The box's lines as tree-walk --lines reads a file's (lines.h): `lines`,
+// each expression's number and text, blank lines and comments passed over;
+// and `byLines`, whether the box is read a line at a time, as it is where
+// it has more than one line that is not blank, or a comment.
+val linesOf(const std::string& text) {
+  val result = val::object();
+  val lines = val::array();
+  std::istringstream in(text);
+  LineReader reader(in);
+  std::size_t count = 0;
+  for (TextLine line; reader.next(line); ++count) {
+    val l = val::object();
+    l.set("number", static_cast<double>(line.number));
+    l.set("text", line.text);
+    lines.call<void>("push", l);
+  }
+  bool comment = false;
+  for (std::size_t at = 0; at <= text.size() && !comment;) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    comment = isCommentLine(std::string_view(text).substr(at, end - at));
+    at = end + 1;
+  }
+  result.set("lines", lines);
+  result.set("byLines", count > 1 || comment);
+  return result;
+}
+
 // The trace of the reading ("build") or of a walk ("post", "pre", "in",
 // "level"), as tree-walk --trace=WHAT writes it, and the error where the
 // expression cannot be read: the lines written before it stand.
@@ -320,6 +349,7 @@ EMSCRIPTEN_BINDINGS(tree_walk) {
   emscripten::function("figures", &figures);
   emscripten::function("graph", &graph);
   emscripten::function("trace", &trace);
+  emscripten::function("lines", &linesOf);
   emscripten::function("check", &check);
   emscripten::function(
       "utf8", +[] { return g_utf8; });
