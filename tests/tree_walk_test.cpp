@@ -1078,8 +1078,9 @@ support::ChildResult run(const std::string& input, support::ChildOptions options
 
 class TreeWalk : public testing::TestWithParam<WalkCase> {};
 
-// With the usual stack, and with the least that the other program runs
-// with (tests/CMakeLists.txt says why it is what it is).
+// With the usual stack, and with the least that tree-walk runs with: the
+// other program's and what its diagnosis needs more (tests/CMakeLists.txt
+// says why it is what it is).
 std::vector<rlim_t> stacks() {
   if (TREE_TRAVERSAL_LEAST_STACK == 0) {
     return {rlim_t{8} << 20};
