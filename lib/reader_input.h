@@ -12,10 +12,12 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
+#include "tree-traversal/tokens.h"
 #include "util/Stack.h"
 
 #if defined(__GLIBCXX__)
@@ -134,6 +136,25 @@ class ReaderInput {
       }
     }
     return ch;
+  }
+
+  // The run of word bytes that `first`, the byte just read, begins, as far
+  // as the buffer's area holds it, taken whole and marked as making a node:
+  // a view into the buffer, valid until the next read, and whether the
+  // byte after it is there to read (else the run may go on past the area).
+  // Empty, with nothing taken, where the buffer keeps no area.
+  std::string_view wordRun(char first, bool& ended) {
+    std::streambuf& b = access_.buffer();
+    const std::string_view run =
+        BufferAreas::takeRun(b, first, [](char c) { return isWordByte(c); });
+    if (run.empty()) {
+      ended = false;
+      return run;
+    }
+    read_ += run.size() - 1;
+    markRead_ = read_;
+    ended = BufferAreas::holds(b);
+    return run;
   }
 
   // Bytes read so far.

@@ -305,10 +305,24 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
     const char c = std::char_traits<char>::to_char_type(ch);
     if (scan.readsWords() && isWordByte(c)) {
       if (!inRun) {
-        inRun = true;
-        bytes.clear();
         if constexpr (kRunPlaces) {
           at = input.last();
+        }
+        // Most runs lie whole in the buffer's area, and are handed on from
+        // there.
+        bool ended = false;
+        const std::string_view whole = input.wordRun(c, ended);
+        if (ended) {
+          run(whole, at);
+          continue;
+        }
+        inRun = true;
+        bytes.clear();
+        if (!whole.empty()) {
+          for (const char d : whole) {
+            bytes.push(d);
+          }
+          continue;
         }
       }
       bytes.push(c);

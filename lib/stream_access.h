@@ -11,6 +11,8 @@
 #include <streambuf>
 #include <string_view>
 
+#include "lib/bytes.h"
+
 namespace tree_traversal {
 
 // Sets the given state bits, without the exception that the stream's
@@ -46,6 +48,33 @@ class BufferAreas : public std::streambuf {
     return traits_type::to_int_type(*p);
   }
 
+  // Where `first`, the byte just taken, still lies before the get area's
+  // next byte, as it does in a buffer that keeps an area: takes the bytes
+  // after it that `accept` takes, up to the area's end, and returns them
+  // with it as one view into the area, valid until the buffer is read
+  // again; else an empty view, and nothing is taken. `accept` must refuse
+  // a newline, which the caller counts.
+  template <class Accept>
+  static std::string_view takeRun(std::streambuf& b, char first, Accept accept) {
+    char* const p = (b.*&BufferAreas::gptr)();
+    char* const start = (b.*&BufferAreas::eback)();
+    if (p == nullptr || p == start || p[-1] != first) {
+      return {};
+    }
+    char* const end = (b.*&BufferAreas::egptr)();
+    char* q = p;
+    while (q != end && accept(*q)) {
+      ++q;
+    }
+    (b.*&BufferAreas::setg)(start, q, end);
+    return {p - 1, static_cast<std::size_t>(q - p) + 1};
+  }
+
+  // Whether the get area holds a byte.
+  static bool holds(std::streambuf& b) {
+    return (b.*&BufferAreas::gptr)() != (b.*&BufferAreas::egptr)();
+  }
+
   // Puts " c " into the put area where it has room for it.
   static bool putFramed(std::streambuf& b, char c) {
     char* const p = (b.*&BufferAreas::pptr)();
@@ -67,7 +96,7 @@ class BufferAreas : public std::streambuf {
       return false;
     }
     p[0] = ' ';
-    std::memcpy(p + 1, token.data(), token.size());
+    copyBytes(p + 1, token.data(), token.size());
     p[token.size() + 1] = ' ';
     (b.*&BufferAreas::pbump)(static_cast<int>(token.size() + 2));
     return true;

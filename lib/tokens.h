@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "lib/bytes.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -45,7 +46,7 @@ inline node* makeNode(std::string_view token) {
   void* const p = ::operator new(sizeof(Word) + token.size());
   auto* const w =
       new (p) Word{node{kLongToken, s_z, s_z}, static_cast<std::uint32_t>(token.size())};
-  std::memcpy(w + 1, token.data(), token.size());
+  copyBytes(reinterpret_cast<char*>(w + 1), token.data(), token.size());
   return &w->n;
 }
 

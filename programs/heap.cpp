@@ -1,25 +1,27 @@
 // The program's free store. Almost every allocation the program makes is a
-// tree node (24 bytes) or a stack cell (16 bytes), one at a time, and
-// nodes are never released; so small blocks come from a pool of their own,
-// and everything else from the C library's malloc. Linked into the programs
+// tree node (24 bytes) or a stack cell (16 bytes), or in tree-walk a node
+// with a short token beside it (33 to 40 bytes), one at a time, and nodes
+// are never released; so these blocks come from a pool of their own, and
+// everything else from the C library's malloc. Linked into the programs
 // alone, tree-traversal and tree-walk, and never into the libraries, which
 // leave the choice of allocator to whoever links them: so it may be as
 // single-threaded as the programs are.
 //
 // The pool's blocks lie in one window of address space, which it picks
 // once the program has made a few thousand small allocations (a short run
-// never pays for one) but does not reserve: each end of the window is
-// mapped a step at a time as it hands blocks out, 24-byte blocks from the
-// bottom upwards and 16-byte blocks from the top downwards, each step under
-// an address-space limit a quarter of what that end holds already. So the
-// pool takes address space as it needs it, and leaves the rest to malloc.
+// never pays for one) but does not reserve: it is mapped a step at a time
+// at each of three ends as they hand blocks out, 24-byte blocks from the
+// bottom upwards, 40-byte blocks from the middle upwards and 16-byte blocks
+// from the top downwards, each step under an address-space limit a quarter
+// of what that end holds already. So the pool takes address space as it
+// needs it, and leaves the rest to malloc.
 // A released block goes on a free list of its size, which the next
 // allocation of that size takes first. Whether a block is the pool's is a
-// matter of its address alone, so every form of delete gives a block back
-// to the allocator that made it, whatever size it is told. Where no step
-// can be mapped, as at the limit, or once the two ends meet, small blocks
-// come from malloc too. The programs have one thread each, and so has the
-// pool: nothing in it is locked.
+// matter of its address alone, and so is its size, so every form of delete
+// gives a block back to the allocator that made it, whatever size it is
+// told. Where no step can be mapped at an end, as at the limit, or once it
+// meets the next, its blocks come from malloc too. The programs have one thread each, and so has
+// the pool: nothing in it is locked.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -57,19 +59,28 @@ namespace {
 // most 16, which the 16-byte blocks have: so every block of 16 bytes or
 // more whose size is a multiple of 16 is aligned to alignof(max_align_t),
 // here or from malloc, and the aligned forms of operator new take malloc's
-// aligned blocks.
+// aligned blocks. The 40-byte blocks have 8-byte alignment, so they serve
+// the sizes from 25 to 40 bytes but 32, which may need 16.
 class Pool {
  public:
   static constexpr std::size_t kCell = 16;
   static constexpr std::size_t kNode = 24;
   static_assert(sizeof(node) == kNode && Stack<node*>::cellSize == kCell,
                 "the pool's two block sizes are a tree node's and a stack cell's");
-  static_assert(kNode % alignof(void*) == 0 && kCell % alignof(std::max_align_t) == 0,
+  static constexpr std::size_t kWord = 40;
+  static_assert(kNode % alignof(void*) == 0 && kWord % alignof(void*) == 0 &&
+                    kCell % alignof(std::max_align_t) == 0,
                 "blocks keep the alignment that their sizes are owed");
 
-  // A block of at most kNode bytes, aligned as above, from a free list or
-  // from what is mapped already; null where the end must grow first. No
-  // call, so that operator new, which tries this first, needs no frame.
+  // Whether a block of n bytes may come from the pool.
+  static constexpr bool serves(std::size_t n) noexcept {
+    return n <= kNode || (n <= kWord && n % alignof(std::max_align_t) != 0);
+  }
+
+  // A block of n bytes, which the pool serves, aligned as above, from a
+  // free list or from what is mapped already; null where the end must grow
+  // first. No call, so that operator new, which tries this first, needs no
+  // frame.
   void* takeMapped(std::size_t n) noexcept {
     if (n <= kCell) {
       if (Free* const b = cells_) {
@@ -82,15 +93,27 @@ class Pool {
       top_ -= kCell;
       return top_;
     }
-    if (Free* const b = nodes_) {
-      nodes_ = b->next;
+    if (n <= kNode) {
+      if (Free* const b = nodes_) {
+        nodes_ = b->next;
+        return b;
+      }
+      if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode)) {
+        return nullptr;
+      }
+      void* const p = bottom_;
+      bottom_ += kNode;
+      return p;
+    }
+    if (Free* const b = words_) {
+      words_ = b->next;
       return b;
     }
-    if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode)) {
+    if (wordsEnd_ - wordsNext_ < static_cast<std::ptrdiff_t>(kWord)) {
       return nullptr;
     }
-    void* const p = bottom_;
-    bottom_ += kNode;
+    void* const p = wordsNext_;
+    wordsNext_ += kWord;
     return p;
   }
 
@@ -100,11 +123,13 @@ class Pool {
     if (void* const p = takeMapped(n)) {
       return p;
     }
-    const bool grown = grow(n <= kCell ? End::kTop : End::kBottom);
+    const bool grown = grow(n <= kCell ? End::kTop : n <= kNode ? End::kBottom : End::kMiddle);
     return grown ? takeMapped(n) : nullptr;
   }
 
-  constexpr tree_traversal::heap::Range range() const noexcept { return {base_, size_}; }
+  constexpr tree_traversal::heap::Range range() const noexcept {
+    return {base_, size_, static_cast<std::size_t>(middle_ - base_)};
+  }
 
   // Whether p lies in the window, and so was made by take.
   bool owns(const void* p) const noexcept {
@@ -112,9 +137,11 @@ class Pool {
   }
 
   // Gives back a block that take made: those below the bottom bump pointer
-  // are kNode bytes, the rest kCell.
+  // are kNode bytes, those above it and below the middle one kWord, the
+  // rest kCell.
   void give(void* p) noexcept {
-    Free*& list = static_cast<char*>(p) < bottom_ ? nodes_ : cells_;
+    const char* const at = static_cast<char*>(p);
+    Free*& list = at < bottom_ ? nodes_ : at < wordsNext_ ? words_ : cells_;
     list = new (p) Free{list};
   }
 
@@ -153,37 +180,49 @@ class Pool {
     return std::min(std::max(quarter, kLeastStep), kLimitedStep);
   }
 
-  // The window's two ends: the bottom grows upwards, the top downwards.
-  enum class End { kBottom, kTop };
+  // The window's three ends: the bottom and the middle grow upwards, the
+  // top downwards. The bottom may grow up to the middle, the middle and the
+  // top until they meet.
+  enum class End { kBottom, kMiddle, kTop };
 
   // Maps the next step beyond the given end; false where the window is not
-  // there, the ends have met, or the kernel will not have even a page, and
-  // from then on, so that a pool at its end costs malloc's allocations no
-  // system calls. Out of line: it is the slow path of every operator new.
+  // there, the end has met the next, or the kernel will not have even a
+  // page, and from then on, so that a pool at its end costs malloc's
+  // allocations no system calls. Out of line: it is the slow path of every
+  // operator new.
   [[gnu::noinline]] bool grow(End end) noexcept {
-    if (full_ || !opened()) {
+    const auto which = static_cast<std::size_t>(end);
+    if (full_[which] || !opened()) {
       return false;
     }
-    const bool bottom = end == End::kBottom;
-    const auto mapped =
-        static_cast<std::size_t>(bottom ? bottomEnd_ - base_ : base_ + size_ - topStart_);
+    std::size_t mapped = 0;
+    std::size_t room = static_cast<std::size_t>(topStart_ - wordsEnd_);
+    switch (end) {
+      case End::kBottom:
+        mapped = static_cast<std::size_t>(bottomEnd_ - base_);
+        room = static_cast<std::size_t>(middle_ - bottomEnd_);
+        break;
+      case End::kMiddle:
+        mapped = static_cast<std::size_t>(wordsEnd_ - middle_);
+        break;
+      case End::kTop:
+        mapped = static_cast<std::size_t>(base_ + size_ - topStart_);
+        break;
+    }
     std::size_t step = stepAfter(mapped);
     if (step == kMostStep) {
       // Up to the next huge page's boundary, so that the steps after are
       // aligned to one.
       step = kHuge - (mapped % kHuge);
     }
-    for (step = std::min(step, room()); step >= kLeastStep; step = halved(step)) {
-      if (map(bottom ? bottomEnd_ : topStart_ - step, step)) {
-        if (bottom) {
-          bottomEnd_ += step;
-        } else {
-          topStart_ -= step;
-        }
+    for (step = std::min(step, room); step >= kLeastStep; step = halved(step)) {
+      char*& edge = end == End::kBottom ? bottomEnd_ : end == End::kMiddle ? wordsEnd_ : topStart_;
+      if (map(end == End::kTop ? edge - step : edge, step, mapped)) {
+        edge = end == End::kTop ? edge - step : edge + step;
         return true;
       }
     }
-    full_ = true;
+    full_[which] = true;
     return false;
   }
 
@@ -192,14 +231,12 @@ class Pool {
     return step / 2 / kLeastStep * kLeastStep;
   }
 
-  // What lies between the two mapped ends, for either to take.
-  std::size_t room() const noexcept { return static_cast<std::size_t>(topStart_ - bottomEnd_); }
-
   // Maps [at, at + size) of the window, readable and writable, where
   // nothing else is mapped; false, with errno as it was, where the kernel
-  // will not. Where it is far enough from both ends it asks for huge
-  // pages: advice only, and nothing changes where there are none.
-  bool map(char* at, std::size_t size) noexcept {
+  // will not. Where its end has `mapped` bytes already, and they are
+  // enough, it asks for huge pages: advice only, and nothing changes where
+  // there are none.
+  bool map(char* at, std::size_t size, std::size_t mapped) noexcept {
     const int savedErrno = errno;  // a refusal is no error of the caller's
     void* const p = mmap(at,
                          size,
@@ -207,17 +244,16 @@ class Pool {
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
                          -1,
                          0);
-    bool mapped = p == at;
-    if (p != MAP_FAILED && !mapped) {
+    const bool done = p == at;
+    if (p != MAP_FAILED && !done) {
       munmap(p, size);  // a kernel that took the address as a hint alone
     }
-    if (mapped && at >= base_ + kSmallPages && at + size <= base_ + size_ - kSmallPages &&
-        hugePagesAreCheap() && hugePagesFree(size)) {
+    if (done && mapped >= kSmallPages && hugePagesAreCheap() && hugePagesFree(size)) {
       madvise(at, size, MADV_HUGEPAGE);
       timeFirstHugeFault(at);
     }
     errno = savedErrno;
-    return mapped;
+    return done;
   }
 
   // Takes the first huge page of an advised step, which the pool is about
@@ -381,6 +417,7 @@ class Pool {
         base_ = reinterpret_cast<char*>(at);
         size_ = size;
         bottom_ = bottomEnd_ = base_;
+        middle_ = wordsNext_ = wordsEnd_ = base_ + size / 2 / kHuge * kHuge;
         top_ = topStart_ = base_ + size;
       }
     }
@@ -394,10 +431,14 @@ class Pool {
   std::size_t size_ = 0;
   char* bottom_ = nullptr;     // kNode blocks lie in [base_, bottom_)
   char* bottomEnd_ = nullptr;  // [base_, bottomEnd_) is mapped
-  char* topStart_ = nullptr;   // [topStart_, base_ + size_) is mapped
-  char* top_ = nullptr;        // kCell blocks lie in [top_, base_ + size_)
+  char* middle_ = nullptr;     // kWord blocks lie in [middle_, wordsNext_)
+  char* wordsNext_ = nullptr;
+  char* wordsEnd_ = nullptr;  // [middle_, wordsEnd_) is mapped
+  char* topStart_ = nullptr;  // [topStart_, base_ + size_) is mapped
+  char* top_ = nullptr;       // kCell blocks lie in [top_, base_ + size_)
   Free* nodes_ = nullptr;
   Free* cells_ = nullptr;
+  Free* words_ = nullptr;
   unsigned early_ = 0;    // slow-path calls before the window, up to kEarly
   bool limited_ = false;  // by an address-space limit, when the window was picked
   // Free 2 MiB blocks, as last counted, less those advised since; the few
@@ -415,7 +456,7 @@ class Pool {
   std::size_t freeHuge_ = 0;
   unsigned sinceCount_ = 0;
   char buddyinfo_[4096] = {};  // a few lines for each memory node
-  bool full_ = false;          // an end could not grow: the pool takes no more
+  bool full_[3] = {};          // an end could not grow: it takes no more
 };
 
 // Constant-initialised, so ready for allocations made before main: the
@@ -452,7 +493,7 @@ void* allocateOrThrow(Allocate allocate) {
 // Everything but a block that the pool has mapped already: out of line, and
 // called last, so that the path before it needs no frame.
 [[gnu::noinline]] void* allocateSlowly(std::size_t n) {
-  if (n <= Pool::kNode) {
+  if (Pool::serves(n)) {
     if (void* const p = g_pool.take(n)) {
       return p;
     }
@@ -462,7 +503,7 @@ void* allocateOrThrow(Allocate allocate) {
 }
 
 void* allocate(std::size_t n) {
-  if (n <= Pool::kNode) {
+  if (Pool::serves(n)) {
     if (void* const p = g_pool.takeMapped(n)) {
       return p;
     }

@@ -98,8 +98,10 @@ std::size_t owed(const Form& form, std::size_t n) {
   return n == 0 ? kDefault : std::min(kDefault, n & (~n + 1));
 }
 
-// Sizes on both sides of the pool's two block sizes, and beyond them.
-const std::size_t kSizes[] = {0, 1, 8, 15, 16, 17, 24, 31, 32, 33, 100, 4096, std::size_t{1} << 20};
+// Sizes on both sides of the pool's three block sizes, the one between
+// them that it leaves to malloc (32, owed 16-byte alignment), and beyond.
+const std::size_t kSizes[] = {
+    0, 1, 8, 15, 16, 17, 24, 25, 31, 32, 33, 40, 41, 48, 100, 4096, std::size_t{1} << 20};
 
 // More than the program's first few thousand small allocations, which come
 // from malloc before its pool opens: so that the pool's blocks are tried too.
@@ -117,7 +119,7 @@ TEST_P(Alloc, DistinctBlocks) {
   for (const std::size_t n : kSizes) {
     SCOPED_TRACE(testing::Message() << n << " bytes");
     std::vector<void*> blocks;
-    for (int i = 0; i < (n <= 32 ? kMany : 4); ++i) {
+    for (int i = 0; i < (n <= 48 ? kMany : 4); ++i) {
       void* const p = i % 2 == 0 ? form.allocate(n) : form.allocateOrNull(n);
       ASSERT_NE(p, nullptr);
       ASSERT_TRUE(aligned(p, owed(form, n))) << p;
@@ -288,9 +290,10 @@ INSTANTIATE_TEST_SUITE_P(,
 
 // The writable bytes at each end of the pool's range, as the kernel's map
 // of the process has them: the readable and writable mappings from the
-// bottom of the range up, and from its top down.
+// bottom of the range up, from its middle up, and from its top down.
 struct Writable {
   std::uintptr_t bottom = 0;
+  std::uintptr_t middle = 0;
   std::uintptr_t top = 0;
 };
 
@@ -311,15 +314,20 @@ Writable writableOfPool() {
     }
   }
   Writable w;
-  for (std::uintptr_t at = base;;) {  // the mappings are listed in order
-    const auto next = std::find_if(
-        writable.begin(), writable.end(), [at](const auto& m) { return m.first == at; });
-    if (next == writable.end()) {
-      break;
+  const auto upwardsFrom = [&writable](std::uintptr_t at) {
+    std::uintptr_t size = 0;
+    for (;;) {  // the mappings are listed in order
+      const auto next = std::find_if(
+          writable.begin(), writable.end(), [at](const auto& m) { return m.first == at; });
+      if (next == writable.end()) {
+        return size;
+      }
+      size += next->second - next->first;
+      at = next->second;
     }
-    w.bottom += next->second - next->first;
-    at = next->second;
-  }
+  };
+  w.bottom = upwardsFrom(base);
+  w.middle = upwardsFrom(base + range.middle);
   for (std::uintptr_t at = end;;) {
     const auto next = std::find_if(
         writable.begin(), writable.end(), [at](const auto& m) { return m.second == at; });
@@ -332,22 +340,26 @@ Writable writableOfPool() {
   return w;
 }
 
-// The pool hands out node blocks from the bottom of its range up and cells
-// from the top down, and makes each end writable a step at a time: after a
-// small, a medium and a large run, each end's writable part holds what it
-// has handed out and less than a step more.
+// The pool hands out node blocks from the bottom of its range up, the
+// blocks of nodes with a token from the middle up and cells from the top
+// down, and makes each end writable a step at a time: after a small, a
+// medium and a large run, each end's writable part holds what it has handed
+// out and less than a step more.
 TEST(Pool, CommitsAsItHandsOut) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t step = (tree_traversal::heap::kMostStep + page - 1) / page * page;
   std::vector<void*> nodes;
   std::vector<void*> cells;
+  std::vector<void*> words;
   nodes.reserve(3000000);
   cells.reserve(3000000);
+  words.reserve(3000000);
   for (const std::size_t count : {std::size_t{10000}, std::size_t{200000}, std::size_t{3000000}}) {
     SCOPED_TRACE(testing::Message() << count << " blocks of each size");
     while (nodes.size() < count) {
       nodes.push_back(::operator new(24));
       cells.push_back(::operator new(16));
+      words.push_back(::operator new(37));
     }
     const tree_traversal::heap::Range range = tree_traversal::heap::poolRange();
     ASSERT_NE(range.base, nullptr) << "the pool never opened";
@@ -359,17 +371,24 @@ TEST(Pool, CommitsAsItHandsOut) {
         reinterpret_cast<std::uintptr_t>(*std::min_element(cells.end() - 1000, cells.end()));
     ASSERT_GE(highestNode, base);
     ASSERT_LT(lowestCell, base + range.size);
+    const auto highestWord =
+        reinterpret_cast<std::uintptr_t>(*std::max_element(words.end() - 1000, words.end()));
+    ASSERT_GE(highestWord, base + range.middle);
     const std::uintptr_t bottomHanded = highestNode + 24 - base;
+    const std::uintptr_t middleHanded = highestWord + 40 - (base + range.middle);
     const std::uintptr_t topHanded = base + range.size - lowestCell;
     const Writable w = writableOfPool();
     EXPECT_GE(w.bottom, bottomHanded);
     EXPECT_LT(w.bottom, bottomHanded + step);
+    EXPECT_GE(w.middle, middleHanded);
+    EXPECT_LT(w.middle, middleHanded + step);
     EXPECT_GE(w.top, topHanded);
     EXPECT_LT(w.top, topHanded + step);
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     ::operator delete(nodes[i]);
     ::operator delete(cells[i]);
+    ::operator delete(words[i]);
   }
 }
 

@@ -4,8 +4,11 @@
 // of files from other systems, and the views of such trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "tree-traversal/errors.h"
 #include "tree-traversal/grader.h"
@@ -169,6 +172,88 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"+abc", Notation::kPrefix, Kind::kTrailingInput, 4, Kind::kTooFewOperands, 5},
         Failing{"* 12 34 5", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 9},
         Failing{"* * 12", Notation::kPrefix, Kind::kTooFewOperands, 1, Kind::kTooFewOperands, 7}));
+
+// The readers take a run of word bytes whole from the buffer's area where
+// it lies there, and byte by byte where it runs past the area's end or the
+// buffer keeps no area: each way reads every input alike, error places
+// included.
+class PiecesBuffer : public std::streambuf {
+ public:
+  // Areas of `piece` bytes; 0 for none, every byte through uflow.
+  PiecesBuffer(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ == bytes_.size()) {
+      return traits_type::eof();
+    }
+    if (piece_ == 0) {
+      return traits_type::to_int_type(bytes_[at_]);
+    }
+    char* const start = bytes_.data() + at_;
+    at_ = std::min(bytes_.size(), at_ + piece_);
+    setg(start, start, bytes_.data() + at_);
+    return traits_type::to_int_type(*start);
+  }
+
+  int_type uflow() override {
+    if (piece_ != 0) {
+      return std::streambuf::uflow();
+    }
+    return at_ == bytes_.size() ? traits_type::eof() : traits_type::to_int_type(bytes_[at_++]);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+// What a reading gives: the tree in postfix, or the error and its places.
+std::string outcome(std::istream& in, Notation from) {
+  try {
+    return written(writePostfix, Tree(readExpression(in, from, Operators::kTextbook)).get());
+  } catch (const ExpressionError& e) {
+    std::ostringstream said;
+    said << e.what() << " at " << e.offset() << ":" << e.line() << ":" << e.column();
+    if (e.words() != nullptr) {
+      said << "; words " << e.words()->place.offset << ":" << e.words()->place.column;
+    }
+    return said.str();
+  }
+}
+
+TEST(Pieces, ReadAsAWhole) {
+  const std::pair<const char*, Notation> inputs[] = {
+      {"5 6 2 + * 12 4 / -", Notation::kPostfix},
+      {"ab+c*", Notation::kPostfix},
+      {"ab c+*", Notation::kPostfix},
+      {"abc*+de*+", Notation::kPostfix},
+      {"rate x1 *\n3.5 -", Notation::kPostfix},
+      {"12 3", Notation::kPostfix},
+      {"ab+*", Notation::kPostfix},
+      {"*+abc", Notation::kPrefix},
+      {"+ * x 12 3", Notation::kPrefix},
+      {"*+ab*cd", Notation::kPrefix},
+      {"+abc", Notation::kPrefix},
+      {"* 12 34 5", Notation::kPrefix},
+      {"* * 12", Notation::kPrefix},
+      {"rate*x1-3.5", Notation::kInfix},
+      {"(alpha+beta)*gamma", Notation::kInfix},
+      {"a rate", Notation::kInfix},
+      {"12*(3+", Notation::kInfix},
+  };
+  for (const auto& [text, from] : inputs) {
+    std::istringstream whole(text);
+    const std::string expected = outcome(whole, from);
+    for (const std::size_t piece : {0U, 1U, 2U, 3U, 5U}) {
+      SCOPED_TRACE(testing::Message() << text << " in pieces of " << piece);
+      PiecesBuffer buffer(text, piece);
+      std::istream in(&buffer);
+      EXPECT_EQ(outcome(in, from), expected);
+    }
+  }
+}
 
 TEST(Tokens, ErrorsQuoteTheWholeToken) {
   try {
