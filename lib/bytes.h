@@ -36,6 +36,36 @@ inline void copyBytes(char* to, const char* from, std::size_t n) {
   }
 }
 
+// How many of the 8 bytes at p, from the first, are bytes of a word (a
+// letter, a digit, '_' or '.', as isWordByte has them): 8 where all are.
+// Without a branch on each byte, as a run's end, which comes after any
+// number of them, would be mispredicted: each byte's high bit is set, in
+// one 64-bit word, where the byte lies in each range.
+inline unsigned leadingWordBytes(const char* p) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHigh = 0x8080808080808080U;
+  const std::uint64_t low = x & ~kHigh;  // each byte's low seven bits
+  // Where lo <= b <= hi, for bytes b below 0x80: no sum carries into the
+  // next byte.
+  const auto within = [](std::uint64_t b, std::uint64_t lo, std::uint64_t hi) {
+    return (b + (0x80 - lo) * kOnes) & ~(b + (0x7f - hi) * kOnes) & kHigh;
+  };
+  const std::uint64_t word = (within(low | (0x20 * kOnes), 'a', 'z') | within(low, '0', '9') |
+                              within(low, '_', '_') | within(low, '.', '.')) &
+                             ~x;  // and ASCII
+  const std::uint64_t refused = ~word & kHigh;
+  if (refused == 0) {
+    return 8;
+  }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<unsigned>(__builtin_clzll(refused)) / 8;
+#else
+  return static_cast<unsigned>(__builtin_ctzll(refused)) / 8;
+#endif
+}
+
 }  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_LIB_BYTES_H

@@ -129,7 +129,7 @@ class InfixReader {
   void readFast() {
     eachByte<true>(
         scan_,
-        [this](std::string_view run, Place at) {
+        [this](std::string_view run, Place at, std::size_t /*readable*/) {
           operand(Token{TokenType::kOperand, run, at});
         },
         [this](char c) {

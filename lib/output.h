@@ -52,7 +52,7 @@ class Output {
     const char c = t->info;
     if (c == kLongToken) {
       const std::string_view token = tokenAt(t);
-      if (!BufferAreas::putFramed(access_.buffer(), token)) {
+      if (!BufferAreas::putFramed(access_.buffer(), token, readableAt(t, token))) {
         put(' ');
         put(token);
         put(' ');

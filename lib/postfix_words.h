@@ -101,8 +101,8 @@ class PostfixWords {
   void readFast() {
     eachByte<false>(
         scan_,
-        [this](std::string_view run, Place at) {
-          operand(Token{TokenType::kOperand, run, at});
+        [this](std::string_view run, Place at, std::size_t readable) {
+          operand(Token{TokenType::kOperand, run, at, readable});
         },
         [this](char c) {
           const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
@@ -136,7 +136,7 @@ class PostfixWords {
     if (t.text.size() > 1) {
       split_ = true;  // the readings part here
     }
-    node* const x = makeNode(t.text);
+    node* const x = makeNode(t.text, t.readable);
     try {
       pending_.push(x);
     } catch (...) {

@@ -122,7 +122,7 @@ class PrefixReader {
   void readFast() {
     eachByte<true>(
         scan_,
-        [this](std::string_view run, Place at) {
+        [this](std::string_view run, Place at, std::size_t /*readable*/) {
           take(Token{TokenType::kOperand, run, at});
         },
         [this](char c) {

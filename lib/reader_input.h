@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/bytes.h"
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tokens.h"
@@ -140,20 +141,31 @@ class ReaderInput {
 
   // The run of word bytes that `first`, the byte just read, begins, as far
   // as the buffer's area holds it, taken whole and marked as making a node:
-  // a view into the buffer, valid until the next read, and whether the
-  // byte after it is there to read (else the run may go on past the area).
-  // Empty, with nothing taken, where the buffer keeps no area.
-  std::string_view wordRun(char first, bool& ended) {
+  // a view into the buffer, valid until the next read, with the bytes that
+  // may be read there, and whether the byte after it is there to read (else
+  // the run may go on past the area). Empty, with nothing taken, where the
+  // buffer keeps no area.
+  BufferAreas::Run wordRun(char first, bool& ended) {
     std::streambuf& b = access_.buffer();
-    const std::string_view run =
-        BufferAreas::takeRun(b, first, [](char c) { return isWordByte(c); });
-    if (run.empty()) {
-      ended = false;
-      return run;
+    const BufferAreas::Run run = BufferAreas::takeRun(b, first, [](char* from, const char* end) {
+      while (end - from >= 8) {
+        const unsigned n = leadingWordBytes(from);
+        from += n;
+        if (n < 8) {
+          return from;
+        }
+      }
+      while (from != end && isWordByte(*from)) {
+        ++from;
+      }
+      return from;
+    });
+    ended = false;
+    if (!run.bytes.empty()) {
+      read_ += run.bytes.size() - 1;
+      markRead_ = read_;
+      ended = BufferAreas::holds(b);
     }
-    read_ += run.size() - 1;
-    markRead_ = read_;
-    ended = BufferAreas::holds(b);
     return run;
   }
 

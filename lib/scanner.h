@@ -25,6 +25,8 @@ struct Token {
   TokenType type;
   std::string_view text;  // valid until the next token
   Place place;            // of its first byte
+  // The bytes that may be read at text's start, where more than its own.
+  std::size_t readable = 0;
 };
 
 // What a byte is to the textbook's reading, before it is read on: a
@@ -269,7 +271,8 @@ class Scanner {
 // Drives a reader that reads bytes itself, where nobody watches: each run
 // of word bytes gathered as it comes, while the scanner reads words, and
 // handed to `run` whole, with its first byte's place where `kRunPlaces`
-// asks for one (else a place of offset 0); the blanks of the reading
+// asks for one (else a place of offset 0) and the bytes that may be read
+// at its start (0 for its own alone); the blanks of the reading
 // skipped, and a byte that may begin a blank of several given back to the
 // scanner; each other byte, marked as one that makes a node, to `byte`;
 // and where a token of the scanner's is under way, that token to `token`. A byte's place is made
@@ -284,7 +287,7 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
   const auto endRun = [&] {
     if (inRun) {
       inRun = false;
-      run(bytes.view(), at);
+      run(bytes.view(), at, 0);
     }
   };
   for (;;) {
@@ -311,15 +314,15 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
         // Most runs lie whole in the buffer's area, and are handed on from
         // there.
         bool ended = false;
-        const std::string_view whole = input.wordRun(c, ended);
+        const BufferAreas::Run whole = input.wordRun(c, ended);
         if (ended) {
-          run(whole, at);
+          run(whole.bytes, at, whole.readable);
           continue;
         }
         inRun = true;
         bytes.clear();
-        if (!whole.empty()) {
-          for (const char d : whole) {
+        if (!whole.bytes.empty()) {
+          for (const char d : whole.bytes) {
             bytes.push(d);
           }
           continue;

@@ -48,26 +48,31 @@ class BufferAreas : public std::streambuf {
     return traits_type::to_int_type(*p);
   }
 
+  // A run of bytes in the get area: its bytes, and how many bytes may be
+  // read from its start, its own and those after it in the area.
+  struct Run {
+    std::string_view bytes;
+    std::size_t readable;
+  };
+
   // Where `first`, the byte just taken, still lies before the get area's
   // next byte, as it does in a buffer that keeps an area: takes the bytes
-  // after it that `accept` takes, up to the area's end, and returns them
-  // with it as one view into the area, valid until the buffer is read
-  // again; else an empty view, and nothing is taken. `accept` must refuse
-  // a newline, which the caller counts.
-  template <class Accept>
-  static std::string_view takeRun(std::streambuf& b, char first, Accept accept) {
+  // after it up to `end(from, areaEnd)`, the first that the run does not
+  // take, and returns them with it as one run of the area, valid until the
+  // buffer is read again; else an empty run, and nothing is taken. The run
+  // must not take a newline, which the caller counts.
+  template <class End>
+  static Run takeRun(std::streambuf& b, char first, End end) {
     char* const p = (b.*&BufferAreas::gptr)();
     char* const start = (b.*&BufferAreas::eback)();
     if (p == nullptr || p == start || p[-1] != first) {
-      return {};
+      return {{}, 0};
     }
-    char* const end = (b.*&BufferAreas::egptr)();
-    char* q = p;
-    while (q != end && accept(*q)) {
-      ++q;
-    }
-    (b.*&BufferAreas::setg)(start, q, end);
-    return {p - 1, static_cast<std::size_t>(q - p) + 1};
+    char* const areaEnd = (b.*&BufferAreas::egptr)();
+    char* const q = end(p, areaEnd);
+    (b.*&BufferAreas::setg)(start, q, areaEnd);
+    return {{p - 1, static_cast<std::size_t>(q - p) + 1},
+            static_cast<std::size_t>(areaEnd - p) + 1};
   }
 
   // Whether the get area holds a byte.
@@ -88,11 +93,21 @@ class BufferAreas : public std::streambuf {
     return true;
   }
 
-  // The same for a token of several bytes.
-  static bool putFramed(std::streambuf& b, std::string_view token) {
+  // The same for a token of several bytes, of which `readable` bytes may
+  // be read, its own and more: a token of up to 8 bytes with 8 to read is
+  // copied as 8 where the area has room for them, with no branch on its
+  // length, since the bytes after it are written over next.
+  static bool putFramed(std::streambuf& b, std::string_view token, std::size_t readable) {
     char* const p = (b.*&BufferAreas::pptr)();
-    if (static_cast<std::size_t>((b.*&BufferAreas::epptr)() - p) < token.size() + 2 ||
-        token.size() > INT_MAX - 2) {
+    const auto room = static_cast<std::size_t>((b.*&BufferAreas::epptr)() - p);
+    if (token.size() <= 8 && readable >= 8 && room >= 10) {
+      p[0] = ' ';
+      std::memcpy(p + 1, token.data(), 8);
+      p[token.size() + 1] = ' ';
+      (b.*&BufferAreas::pbump)(static_cast<int>(token.size() + 2));
+      return true;
+    }
+    if (room < token.size() + 2 || token.size() > INT_MAX - 2) {
       return false;
     }
     p[0] = ' ';

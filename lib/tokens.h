@@ -2,9 +2,13 @@
 #define TREE_TRAVERSAL_LIB_TOKENS_H
 
 // How a node holds a token of several bytes: a Word, the node first, then
-// the token's size, then its bytes, in one allocation. The node's info is a
+// the token's size, then its bytes, in one allocation, with room for at
+// least kWordRoom of them, each set, so that a short token may be copied
+// whole without a branch on its length. The node's info is a
 // space, which no reader makes a node of, so the node says which it is by
 // itself. Internal to the libraries: never installed.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -23,6 +27,14 @@ struct Word {
   std::uint32_t size;
 };
 
+inline constexpr std::size_t kWordRoom = 8;
+
+// The bytes that may be read at a token: its own, and for a Word at least
+// kWordRoom.
+inline std::size_t readableAt(const node* t, std::string_view token) {
+  return t->info == kLongToken ? std::max(token.size(), kWordRoom) : token.size();
+}
+
 // The node's token, inline for the walks.
 inline std::string_view tokenAt(const node* t) {
   if (t->info != kLongToken) {
@@ -34,19 +46,26 @@ inline std::string_view tokenAt(const node* t) {
 }
 
 // A node of the given token, with both children s_z; a token of one byte
-// other than a space is a plain node, as buildTree makes it. Released by
-// releaseTree, like every node.
-inline node* makeNode(std::string_view token) {
+// other than a space is a plain node, as buildTree makes it. `readable`:
+// the bytes that may be read at the token's start, where more than its
+// own. Released by releaseTree, like every node.
+inline node* makeNode(std::string_view token, std::size_t readable = 0) {
   if (token.size() == 1 && token[0] != kLongToken) {
     return new node{token[0], s_z, s_z};
   }
   if (token.size() > UINT32_MAX - sizeof(Word)) {
     throw std::length_error("a token too long to hold");
   }
-  void* const p = ::operator new(sizeof(Word) + token.size());
+  void* const p = ::operator new(sizeof(Word) + std::max(token.size(), kWordRoom));
   auto* const w =
       new (p) Word{node{kLongToken, s_z, s_z}, static_cast<std::uint32_t>(token.size())};
-  copyBytes(reinterpret_cast<char*>(w + 1), token.data(), token.size());
+  char* const bytes = reinterpret_cast<char*>(w + 1);
+  if (token.size() <= kWordRoom && readable >= kWordRoom) {
+    std::memcpy(bytes, token.data(), kWordRoom);
+  } else {
+    std::memset(bytes, 0, kWordRoom);
+    copyBytes(bytes, token.data(), token.size());
+  }
   return &w->n;
 }
 

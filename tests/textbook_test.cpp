@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "lib/bytes.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/readers.h"
@@ -251,6 +252,30 @@ TEST(Pieces, ReadAsAWhole) {
       PiecesBuffer buffer(text, piece);
       std::istream in(&buffer);
       EXPECT_EQ(outcome(in, from), expected);
+    }
+  }
+}
+
+// A run ends at the first byte that is not a word byte, found eight at a
+// time: each byte value at each place of the eight.
+TEST(Pieces, RunsEndAtEveryOtherByte) {
+  for (unsigned place = 0; place < 8; ++place) {
+    for (unsigned b = 0; b < 256; ++b) {
+      std::string bytes = "aZ09_.zA";
+      bytes[place] = static_cast<char>(b);
+      const unsigned expected = isWordByte(bytes[place]) ? 8 : place;
+      ASSERT_EQ(leadingWordBytes(bytes.data()), expected) << "byte " << b << " at " << place;
+    }
+  }
+  // And read so: the same as byte by byte, where the buffer keeps no area.
+  for (unsigned b = 1; b < 256; ++b) {
+    const std::string text = std::string("ab") + static_cast<char>(b) + "cdefghijk + xyz *";
+    SCOPED_TRACE(testing::Message() << "byte " << b);
+    for (const Notation from : {Notation::kPostfix, Notation::kPrefix, Notation::kInfix}) {
+      std::istringstream whole(text);
+      PiecesBuffer buffer(text, 0);
+      std::istream bytes(&buffer);
+      EXPECT_EQ(outcome(whole, from), outcome(bytes, from));
     }
   }
 }
