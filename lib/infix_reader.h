@@ -123,11 +123,11 @@ class InfixReader {
   }
 
   // Where nobody watches: a byte at a time (scanner.h). A token of one
-  // byte is given the place "the byte just read" (offset 0), made only
-  // where an error or an open parenthesis needs it. The same steps as the
-  // watched reading's.
+  // byte, and most runs, are given the place "the bytes just read" (offset
+  // 0), made only where an error or an open parenthesis needs it. The same steps
+  // as the watched reading's.
   void readFast() {
-    eachByte<true>(
+    eachByte(
         scan_,
         [this](std::string_view run, Place at, std::size_t /*readable*/) {
           operand(Token{TokenType::kOperand, run, at});
@@ -143,9 +143,10 @@ class InfixReader {
         [this](const Token& t) { take(t); });
   }
 
-  // A token's place: its own, or where it has none, the byte just read.
+  // A token's place: its own, or where it has none, that of the bytes just
+  // read.
   Place placeOf(const Token& t) const {
-    return t.place.offset != 0 ? t.place : scan_.input().last();
+    return t.place.offset != 0 ? t.place : scan_.input().lastRun(t.text.size());
   }
 
   template <class Error>

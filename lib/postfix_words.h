@@ -99,7 +99,7 @@ class PostfixWords {
   // with the same steps as the watched reading's, which takes every token
   // from the scanner.
   void readFast() {
-    eachByte<false>(
+    eachByte(
         scan_,
         [this](std::string_view run, Place at, std::size_t readable) {
           operand(Token{TokenType::kOperand, run, at, readable});

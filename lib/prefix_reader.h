@@ -116,11 +116,11 @@ class PrefixReader {
   }
 
   // Where nobody watches: a byte at a time (scanner.h). A token of one
-  // byte is given the place "the byte just read" (offset 0), made only
-  // where an error or a waiting operator needs it. The same steps as the
-  // watched reading's.
+  // byte, and most runs, are given the place "the bytes just read" (offset
+  // 0), made only where an error or a waiting operator needs it. The same steps
+  // as the watched reading's.
   void readFast() {
-    eachByte<true>(
+    eachByte(
         scan_,
         [this](std::string_view run, Place at, std::size_t /*readable*/) {
           take(Token{TokenType::kOperand, run, at});
@@ -135,9 +135,10 @@ class PrefixReader {
         [this](const Token& t) { take(t); });
   }
 
-  // A token's place: its own, or where it has none, the byte just read.
+  // A token's place: its own, or where it has none, that of the bytes just
+  // read.
   Place placeOf(const Token& t) const {
-    return t.place.offset != 0 ? t.place : scan_.input().last();
+    return t.place.offset != 0 ? t.place : scan_.input().lastRun(t.text.size());
   }
 
   static char operatorAt(const node* x) {
@@ -168,7 +169,8 @@ class PrefixReader {
 
   // A run of several bytes where the tree is the byte reading's: each byte
   // a leaf of its own, while the word reading counts the run as one.
-  void bytesOf(const Token& t) {
+  void bytesOf(const Token& given) {
+    const Token t{given.type, given.text, placeOf(given)};
     const bool turns = wordsAlive_ && wordNeeds_ > 0 && needs() < t.text.size();
     // Where it turns, the byte reading needs fewer than the run's bytes.
     const std::size_t take = turns ? static_cast<std::size_t>(needs()) : t.text.size();

@@ -148,6 +148,9 @@ class ReaderInput {
   BufferAreas::Run wordRun(char first, bool& ended) {
     std::streambuf& b = access_.buffer();
     const BufferAreas::Run run = BufferAreas::takeRun(b, first, [](char* from, const char* end) {
+      if (from != end && !isWordByte(*from)) {
+        return from;  // a run of one byte, as every operand of most inputs
+      }
       while (end - from >= 8) {
         const unsigned n = leadingWordBytes(from);
         from += n;
@@ -174,6 +177,12 @@ class ReaderInput {
 
   // The place of the byte read last, which is not a newline.
   Place last() const { return {read_, line_, read_ - lineStart_}; }
+
+  // The place of the run of `size` bytes, on one line, that ends with the
+  // byte read last.
+  Place lastRun(std::size_t size) const {
+    return {read_ - (size - 1), line_, read_ - lineStart_ - (size - 1)};
+  }
 
   // Notes the byte read last as the last one that made a node, for end().
   // Its line is noted only as the line ends, so that a node costs a store.

@@ -5,6 +5,8 @@
 // operators, parentheses in infix, and operands, each run of letters,
 // digits, '_' and '.' one operand where words are read, every other byte
 // an operand of its own. Internal: never installed.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -270,15 +272,16 @@ class Scanner {
 
 // Drives a reader that reads bytes itself, where nobody watches: each run
 // of word bytes gathered as it comes, while the scanner reads words, and
-// handed to `run` whole, with its first byte's place where `kRunPlaces`
-// asks for one (else a place of offset 0) and the bytes that may be read
-// at its start (0 for its own alone); the blanks of the reading
+// handed to `run` whole, with its first byte's place, or a place of offset
+// 0 where the run's last byte is the byte just read, so that
+// ReaderInput::lastRun gives it, and the bytes that may be read at its
+// start (0 for its own alone); the blanks of the reading
 // skipped, and a byte that may begin a blank of several given back to the
 // scanner; each other byte, marked as one that makes a node, to `byte`;
 // and where a token of the scanner's is under way, that token to `token`. A byte's place is made
 // only where it is asked for: made for every byte, it would wait on the count of the byte just
 // read.
-template <bool kRunPlaces, class Run, class Byte, class TokenOf>
+template <class Run, class Byte, class TokenOf>
 void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
   ReaderInput& input = scan.input();
   RunBytes bytes;
@@ -308,17 +311,17 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
     const char c = std::char_traits<char>::to_char_type(ch);
     if (scan.readsWords() && isWordByte(c)) {
       if (!inRun) {
-        if constexpr (kRunPlaces) {
-          at = input.last();
-        }
         // Most runs lie whole in the buffer's area, and are handed on from
         // there.
         bool ended = false;
         const BufferAreas::Run whole = input.wordRun(c, ended);
         if (ended) {
-          run(whole.bytes, at, whole.readable);
+          run(whole.bytes, Place{}, whole.readable);
           continue;
         }
+        // The run goes on past the area: its place now, before the bytes
+        // after it are read.
+        at = input.lastRun(std::max<std::size_t>(whole.bytes.size(), 1));
         inRun = true;
         bytes.clear();
         if (!whole.bytes.empty()) {

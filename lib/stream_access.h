@@ -70,7 +70,9 @@ class BufferAreas : public std::streambuf {
     }
     char* const areaEnd = (b.*&BufferAreas::egptr)();
     char* const q = end(p, areaEnd);
-    (b.*&BufferAreas::setg)(start, q, areaEnd);
+    if (q != p) {
+      (b.*&BufferAreas::setg)(start, q, areaEnd);
+    }
     return {{p - 1, static_cast<std::size_t>(q - p) + 1},
             static_cast<std::size_t>(areaEnd - p) + 1};
   }

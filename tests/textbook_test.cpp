@@ -242,6 +242,11 @@ TEST(Pieces, ReadAsAWhole) {
       {"rate*x1-3.5", Notation::kInfix},
       {"(alpha+beta)*gamma", Notation::kInfix},
       {"a rate", Notation::kInfix},
+      {"a rate + b", Notation::kInfix},
+      {"x1 y2 + zz", Notation::kPostfix},
+      {"12 3 4 * + 56 7", Notation::kPostfix},
+      {"+ ab cd ef", Notation::kPrefix},
+      {"+ abc de f", Notation::kPrefix},
       {"12*(3+", Notation::kInfix},
   };
   for (const auto& [text, from] : inputs) {
