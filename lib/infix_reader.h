@@ -134,8 +134,9 @@ class InfixReader {
         },
         [this](char c) {
           byte_ = c;
-          const TokenType type = c == '('                       ? TokenType::kOpen
-                                 : c == ')'                     ? TokenType::kClose
+          const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+          const TokenType type = kind == ByteClass::kOpen       ? TokenType::kOpen
+                                 : kind == ByteClass::kClose    ? TokenType::kClose
                                  : binaryOf(c, set_) != nullptr ? TokenType::kBinary
                                                                 : TokenType::kOperand;
           take(Token{type, std::string_view(&byte_, 1), Place{}});

@@ -5,6 +5,7 @@
 // groups and how many operands it takes. Every reader, the infix form, the
 // values and the traces read this table, and nothing else says it.
 // Internal: never installed.
+#include <cstddef>
 #include <iterator>
 
 #include "tree-traversal/kinds.h"
@@ -41,18 +42,29 @@ inline constexpr char kNegationToken = '~';
 // An operand binds tighter than every operator.
 inline constexpr int kOperandPrecedence = 5;
 
-// The binary operator written as `c` among the given ones, or null. The
-// loop is over a table known when compiling, so it unrolls into a compare
-// for each.
-constexpr const Operator* binaryOf(char c, Operators set = Operators::kTextbook) {
-  const int count =
-      set == Operators::kProgram ? kProgramOperators : static_cast<int>(std::size(kOperators));
-  for (int i = 0; i < count; ++i) {
-    if (kOperators[i].token == c) {
-      return &kOperators[i];
-    }
+// For each byte, the index of its operator in kOperators, or kNoOperator:
+// a lookup for each byte read, where a compare for each operator would be a
+// branch for each, mispredicted as operands and operators alternate.
+inline constexpr unsigned char kNoOperator = 0xff;
+struct OperatorIndex {
+  unsigned char of[256];
+};
+inline constexpr OperatorIndex kOperatorIndex = [] {
+  OperatorIndex index{};
+  for (unsigned char& i : index.of) {
+    i = kNoOperator;
   }
-  return nullptr;
+  for (std::size_t i = 0; i < std::size(kOperators); ++i) {
+    index.of[static_cast<unsigned char>(kOperators[i].token)] = static_cast<unsigned char>(i);
+  }
+  return index;
+}();
+
+// The binary operator written as `c` among the given ones, or null.
+constexpr const Operator* binaryOf(char c, Operators set = Operators::kTextbook) {
+  const unsigned i = kOperatorIndex.of[static_cast<unsigned char>(c)];
+  const unsigned count = set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
+  return i < count ? &kOperators[i] : nullptr;
 }
 
 constexpr bool isOperator(char c, Operators set = Operators::kProgram) {

@@ -32,10 +32,20 @@ struct Token {
 };
 
 // What a byte is to the textbook's reading, before it is read on: a
-// blank, a byte of a word, an operator, or a byte that may begin a blank of
-// several bytes (a no-break space, a byte-order mark), which only the
-// scanner reads; every other byte is an operand of its own.
-enum class ByteClass : unsigned char { kOther, kBlank, kWord, kBinary, kUnary, kLead };
+// blank, a byte of a word, an operator, a parenthesis (in infix), or a byte
+// that may begin a blank of several bytes (a no-break space, a byte-order
+// mark), which only the scanner reads; every other byte is an operand of
+// its own.
+enum class ByteClass : unsigned char {
+  kOther,
+  kBlank,
+  kWord,
+  kBinary,
+  kUnary,
+  kOpen,
+  kClose,
+  kLead
+};
 
 constexpr ByteClass textbookClassOf(unsigned char b) {
   const char c = static_cast<char>(b);
@@ -50,6 +60,9 @@ constexpr ByteClass textbookClassOf(unsigned char b) {
   }
   if (c == kNegationToken) {
     return ByteClass::kUnary;
+  }
+  if (c == '(' || c == ')') {
+    return c == '(' ? ByteClass::kOpen : ByteClass::kClose;
   }
   return b == 0xc2 || b == 0xef ? ByteClass::kLead : ByteClass::kOther;
 }
@@ -309,7 +322,10 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
       return;
     }
     const char c = std::char_traits<char>::to_char_type(ch);
-    if (scan.readsWords() && isWordByte(c)) {
+    const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+    // One branch, which never changes where words are not read: tested
+    // after the byte's class, that would change from byte to byte.
+    if (static_cast<int>(scan.readsWords()) & static_cast<int>(kind == ByteClass::kWord)) {
       if (!inRun) {
         // Most runs lie whole in the buffer's area, and are handed on from
         // there.
@@ -340,7 +356,6 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
       continue;
     }
     if (scan.textbook()) {
-      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
       if (kind == ByteClass::kBlank) {
         continue;
       }
