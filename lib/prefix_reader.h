@@ -102,14 +102,13 @@ class PrefixReader {
       return;
     }
     if (split_ && wordsAlive_ && !words_) {
-      const Token t{given.type, given.text, placeOf(given)};
       if (done_ != nullptr && wordNeeds_ > 0) {
         // The byte reading ends here, and the word reading goes on.
-        bytesFailed_ =
-            Words{ExpressionError::Kind::kTrailingInput, t.place, std::string(t.text), 0};
+        bytesFailed_ = Words{
+            ExpressionError::Kind::kTrailingInput, placeOf(given), std::string(given.text), 0};
         asWords("", false);
       } else {
-        countWord(t);
+        countWord(given);
       }
     }
     token(given);
@@ -203,12 +202,12 @@ class PrefixReader {
   // What the byte reading still needs: one for each empty place.
   std::uint64_t needs() const { return done_ != nullptr ? 0 : open_; }
 
-  // The word reading's count of a token, where the tree is the byte
-  // reading's.
+  // The word reading's count of a token just read, where the tree is the
+  // byte reading's.
   void countWord(const Token& t) {
     if (wordNeeds_ == 0) {
       wordsAlive_ = false;
-      wordFate_ = Words{ExpressionError::Kind::kTrailingInput, t.place, std::string(t.text), 0};
+      wordFate_ = Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0};
       return;
     }
     if (t.type == TokenType::kBinary) {

@@ -24,7 +24,27 @@ struct ViewCase {
   std::size_t bytes;       // of the balanced and the random tree
   std::size_t chainBytes;  // of the chain, whose pictures are as wide as it is deep
   bool infix = false;      // given in infix
+  bool words = false;      // with operands of one to eight letters, spaced
 };
+
+// The postfix input with its i-th operand spelled as a word of 1 + i % 8
+// letters, and every token followed by a space.
+std::string spelledAsWords(const std::string& postfix) {
+  std::string words;
+  std::size_t operands = 0;
+  for (const char c : postfix) {
+    if (c == '+' || c == '*') {
+      words += c;
+    } else if (c != ' ' && c != '\n') {
+      words.append(1 + operands % 8, static_cast<char>('a' + operands % 26));
+      ++operands;
+    } else {
+      continue;
+    }
+    words += ' ';
+  }
+  return words;
+}
 
 void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
@@ -72,16 +92,19 @@ TEST_P(WalkLimit, AsMalloc) {
   const ViewCase& c = GetParam();
   // The pool's build starts in a little more, its own code and the pool's
   // first pages, and under a limit the pool maps up to a step ahead at each
-  // of its two ends (programs/heap.h): each build is given the same room
+  // of its three ends (programs/heap.h): each build is given the same room
   // beyond what it needs to show the smallest tree, and the pool its steps.
   constexpr rlim_t kPoolStep = rlim_t{64} << 10;
   const rlim_t poolStart = leastToStart(TREE_WALK, c.args);
   const rlim_t systemStart = leastToStart(TREE_WALK_SYSTEM_ALLOC, c.args);
-  const rlim_t larger = (poolStart > systemStart ? poolStart - systemStart : 0) + 2 * kPoolStep;
+  const rlim_t larger = (poolStart > systemStart ? poolStart - systemStart : 0) + 3 * kPoolStep;
   for (const char* const shape : {"left", "balanced", "random"}) {
     std::string input = shapes::named(shape, shape[0] == 'l' ? c.chainBytes : c.bytes, 3);
     if (c.infix) {
       input = run(TREE_WALK, input, RLIM_INFINITY, {"--infix"}).out;
+    }
+    if (c.words) {
+      input = spelledAsWords(input);
     }
     int whole = 0;
     for (rlim_t limit = rlim_t{6} << 20; whole < 2 && limit <= (rlim_t{96} << 20);
@@ -118,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"Postfix", {"--postfix"}, 200000, 200000},
                     ViewCase{"Prefix", {"--prefix"}, 200000, 200000},
                     ViewCase{"FromInfix", {"--from=infix", "--post"}, 200000, 200000, true},
+                    ViewCase{"Words", {"--post"}, 200000, 200000, false, true},
                     ViewCase{"Draw", {"--draw"}, 50000, 2000},
                     ViewCase{"DrawCut", {"--draw", "--depth=6"}, 200000, 200000},
                     ViewCase{"Outline", {"--outline"}, 50000, 2000},
