@@ -10,7 +10,6 @@
 #include <iostream>
 #include <istream>
 #include <memory>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -47,53 +46,26 @@ std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pendin
 // A stack of places, each in a 16-byte item where its line and column fit
 // in 32 bits, as in every input that memory could hold the tree of; one
 // that does not fit goes whole into a list of its own, in the same order.
-// The items lie in blocks of kBlock, so that a push allocates only at a
-// block's end; the block that pops empty is kept for the next push, so
-// that a stack that rises and falls across a block's end does not allocate
-// at each step. Pop from an empty one throws std::underflow_error, as
-// Stack's does.
 class PlaceStack {
  public:
-  PlaceStack() = default;
-  PlaceStack(const PlaceStack&) = delete;
-  PlaceStack& operator=(const PlaceStack&) = delete;
-  ~PlaceStack() {
-    delete spare_;
-    while (top_ != nullptr) {
-      Block* const below = top_->below;
-      delete top_;
-      top_ = below;
-    }
-  }
-
-  // Where it throws, the stack is as it was.
   void push(Place p) {
     constexpr std::uint64_t kWide = UINT32_MAX;
-    if (top_ == nullptr || used_ == kBlock) {
-      newBlock();
-    }
     if (p.line < kWide && p.column < kWide) {
-      top_->items[used_++] = {
-          p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)};
+      packed_.push(
+          {p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)});
       return;
     }
     wide_.push_back(p);
-    top_->items[used_++] = {0, UINT32_MAX, UINT32_MAX};
+    try {
+      packed_.push({0, UINT32_MAX, UINT32_MAX});
+    } catch (...) {
+      wide_.pop_back();
+      throw;
+    }
   }
 
   Place pop() {
-    if (used_ == 0) {
-      // The blocks below the top are full.
-      if (top_ == nullptr || top_->below == nullptr) {
-        throw std::underflow_error("Pop from an empty stack.");
-      }
-      Block* const emptied = top_;
-      top_ = emptied->below;
-      used_ = kBlock;
-      delete spare_;
-      spare_ = emptied;
-    }
-    const Packed p = top_->items[--used_];
+    const Packed p = packed_.pop();
     if (p.line != UINT32_MAX) {
       return {p.offset, p.line, p.column};
     }
@@ -102,7 +74,7 @@ class PlaceStack {
     return wide;
   }
 
-  int empty() const { return used_ == 0 && (top_ == nullptr || top_->below == nullptr) ? 1 : 0; }
+  int empty() const { return packed_.empty(); }
 
  private:
   struct Packed {
@@ -110,23 +82,7 @@ class PlaceStack {
     std::uint32_t line;
     std::uint32_t column;
   };
-  static constexpr std::size_t kBlock = 64;
-  struct Block {
-    Block* below;
-    Packed items[kBlock];
-  };
-
-  void newBlock() {
-    Block* const b = spare_ != nullptr ? spare_ : new Block;
-    spare_ = nullptr;
-    b->below = top_;
-    top_ = b;
-    used_ = 0;
-  }
-
-  Block* top_ = nullptr;
-  std::size_t used_ = 0;  // items in the top block
-  Block* spare_ = nullptr;
+  Stack<Packed> packed_{50};
   std::vector<Place> wide_;
 };
 

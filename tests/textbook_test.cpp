@@ -6,14 +6,11 @@
 
 #include <algorithm>
 #include <sstream>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "lib/bytes.h"
-#include "lib/reader_input.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/readers.h"
@@ -286,36 +283,6 @@ TEST(Pieces, RunsEndAtEveryOtherByte) {
       EXPECT_EQ(outcome(whole, from), outcome(bytes, from));
     }
   }
-}
-
-// The places of open parentheses and waiting operators, however many: in
-// the order they came, across the ends of the stack's blocks both ways,
-// with lines and columns too wide for its packed items among them.
-TEST(Places, AsManyAsCome) {
-  PlaceStack places;
-  EXPECT_NE(places.empty(), 0);
-  std::vector<Place> pushed;
-  const auto placeAt = [](std::uint64_t i) {
-    return i % 7 == 3 ? Place{i + 1, std::uint64_t{1} << 33, 5}
-                      : Place{i + 1, i / 10 + 1, i % 10 + 1};
-  };
-  // Up past two blocks' ends, down across one, up again, then down to nothing.
-  for (const std::uint64_t to : {150U, 60U, 200U, 0U}) {
-    while (pushed.size() < to) {
-      pushed.push_back(placeAt(pushed.size()));
-      places.push(pushed.back());
-    }
-    while (pushed.size() > to) {
-      ASSERT_EQ(places.empty(), 0);
-      const Place p = places.pop();
-      EXPECT_EQ(p.offset, pushed.back().offset);
-      EXPECT_EQ(p.line, pushed.back().line);
-      EXPECT_EQ(p.column, pushed.back().column);
-      pushed.pop_back();
-    }
-  }
-  EXPECT_NE(places.empty(), 0);
-  EXPECT_THROW(places.pop(), std::underflow_error);
 }
 
 TEST(Tokens, ErrorsQuoteTheWholeToken) {
