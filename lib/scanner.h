@@ -323,8 +323,8 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
     }
     const char c = std::char_traits<char>::to_char_type(ch);
     const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-    // One branch, which never changes where words are not read: tested
-    // after the byte's class, that would change from byte to byte.
+    // One branch, which goes the same way for every byte where words are
+    // not read; a branch on the byte's class first would follow the bytes.
     if (static_cast<int>(scan.readsWords()) & static_cast<int>(kind == ByteClass::kWord)) {
       if (!inRun) {
         // Most runs lie whole in the buffer's area, and are handed on from

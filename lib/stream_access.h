@@ -98,7 +98,8 @@ class BufferAreas : public std::streambuf {
   // The same for a token of several bytes, of which `readable` bytes may
   // be read, its own and more: a token of up to 8 bytes with 8 to read is
   // copied as 8 where the area has room for them, with no branch on its
-  // length, since the bytes after it are written over next.
+  // length; the bytes past the put pointer are not output, and the next
+  // ones written go over them.
   static bool putFramed(std::streambuf& b, std::string_view token, std::size_t readable) {
     char* const p = (b.*&BufferAreas::pptr)();
     const auto room = static_cast<std::size_t>((b.*&BufferAreas::epptr)() - p);

@@ -20,8 +20,8 @@
 // matter of its address alone, and so is its size, so every form of delete
 // gives a block back to the allocator that made it, whatever size it is
 // told. Where no step can be mapped at an end, as at the limit, or once it
-// meets the next, its blocks come from malloc too. The programs have one thread each, and so has
-// the pool: nothing in it is locked.
+// meets the next, its blocks come from malloc too. The programs have one
+// thread each, and so has the pool: nothing in it is locked.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -136,8 +136,8 @@ class Pool {
     return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base_) < size_;
   }
 
-  // Gives back a block that take made: those below the bottom bump pointer
-  // are kNode bytes, those above it and below the middle one kWord, the
+  // Gives back a block that take made: those below the bottom end's bump
+  // pointer are kNode bytes, the others below the middle end's kWord, the
   // rest kCell.
   void give(void* p) noexcept {
     const char* const at = static_cast<char*>(p);
