@@ -65,7 +65,7 @@ Summary leafOf(std::string_view token) {
 // writes; the unary minus over its operand where `l` is null.
 Summary joined(const Summary* l, char op, const Summary& r) {
   Summary s;
-  const Operator& o = l == nullptr ? kNegation : *binaryOf(op);
+  const Operator& o = l == nullptr ? kNegation : binaryAt(op);
   s.precedence = o.precedence;
   s.negation = l == nullptr;
   const bool leftParens = l != nullptr && needsParentheses(o, l->precedence, true, false);
@@ -319,7 +319,7 @@ class BuildTrace {
             if (!w.hasLeft) {
               return bareOperator(w.op);
             }
-            const bool parens = needsParentheses(*binaryOf(w.op), w.left.precedence, true, false);
+            const bool parens = needsParentheses(binaryAt(w.op), w.left.precedence, true, false);
             return shown(parens ? "(" + w.left.text() + ")" : w.left.text()) + std::string(1, w.op);
           },
           room,

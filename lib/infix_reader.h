@@ -212,7 +212,7 @@ class InfixReader {
   }
 
   static const Operator& operatorOf(const node* t) {
-    return t->info == kNegationToken ? kNegation : *binaryOf(t->info);
+    return t->info == kNegationToken ? kNegation : binaryAt(t->info);
   }
 
   void operate(const Token& t) {

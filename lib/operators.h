@@ -7,6 +7,7 @@
 // Internal: never installed.
 #include <cstddef>
 #include <iterator>
+#include <stdexcept>
 
 #include "tree-traversal/kinds.h"
 
@@ -65,6 +66,17 @@ constexpr const Operator* binaryOf(char c, Operators set = Operators::kTextbook)
   const unsigned i = kOperatorIndex.of[static_cast<unsigned char>(c)];
   const unsigned count = set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
   return i < count ? &kOperators[i] : nullptr;
+}
+
+// The binary operator of a byte known to be one, as an operator node's
+// info is; std::logic_error where it is not, which no tree that a reader
+// made has.
+constexpr const Operator& binaryAt(char c) {
+  const Operator* const op = binaryOf(c);
+  if (op == nullptr) {
+    throw std::logic_error("an operator node of no operator");
+  }
+  return *op;
 }
 
 constexpr bool isOperator(char c, Operators set = Operators::kProgram) {

@@ -54,11 +54,17 @@ class Interrupted : public testing::Test {
   }
 
   // Signals the thread `blocked` a few times, a little apart, so that it
-  // is interrupted while it waits.
+  // is interrupted while it waits; each signal once the one before has
+  // been caught, since a signal sent while another is pending merges with
+  // it, as it may on a loaded machine.
   static void interrupt(pthread_t blocked) {
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int before = g_caught;
       pthread_kill(blocked, SIGUSR1);
+      for (int waited = 0; g_caught == before && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
