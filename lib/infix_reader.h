@@ -35,16 +35,18 @@ template <class Error>
   throw e;
 }
 
-// Shunting-yard on work stacks: the operands built so far, and the
-// operators that wait for their right operands, with the marker s_z for
-// each '(' still open. The operand and the operator on top are each held
-// apart, so that the one can be taken and the other looked at without a
-// pop and a push; where the operator on top binds more tightly than one
-// that comes, or as tightly and the one that comes groups from the left,
-// it takes its operands first. A '-' where an operand is due is the unary
-// minus, which waits for its one operand, its info '~' until it has it,
-// so that it is told from the binary one. The places of the open
-// parentheses are kept for the error that an unclosed one is.
+// Shunting-yard on a work stack of the operators that wait for their right
+// operands, with the marker s_z for each '(' still open. Where the operator
+// on top binds more tightly than one that comes, or as tightly and the one
+// that comes groups from the left, it takes its right operand first; then
+// the operand built last is the left operand of the one that comes, which
+// takes it at once. So the operand built last is the only one that no
+// operator holds, and it is held apart, null wherever an operand is due;
+// so is the operator on top, so that it can be looked at without a pop and
+// a push. A '-' where an operand is due is the unary minus, which waits
+// for its one operand, its info '~' until it has it, so that it is told
+// from the binary one. The places of the open parentheses are kept for the
+// error that an unclosed one is.
 template <class Watch>
 class InfixReader {
  public:
@@ -56,7 +58,6 @@ class InfixReader {
 
   ~InfixReader() {
     releaseTree(operand_);
-    releaseAll(operands_);
     releaseOperator(top_);
     while (operators_.empty() == 0) {
       releaseOperator(operators_.pop());
@@ -159,7 +160,7 @@ class InfixReader {
 
   static void releaseOperator(node* t) noexcept {
     if (t != nullptr && t != s_z) {
-      delete t;  // an operator still without its operands
+      releaseTree(t);  // an operator with its left operand, if binary
     }
   }
 
@@ -167,16 +168,7 @@ class InfixReader {
     if (afterOperand_) {
       fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
     }
-    node* const x = makeNode(t.text);
-    if (operand_ != nullptr) {
-      try {
-        operands_.push(operand_);
-      } catch (...) {
-        releaseTree(x);
-        throw;
-      }
-    }
-    operand_ = x;
+    operand_ = makeNode(t.text);  // none is held where an operand is due
     afterOperand_ = true;
     watch_.pushedOperand(t.text);
   }
@@ -223,7 +215,8 @@ class InfixReader {
     while (top_ != nullptr && top_ != s_z && appliesFirst(operatorOf(top_), now)) {
       reduce();
     }
-    holdNew(now.token);
+    holdNew(now.token, operand_);
+    operand_ = nullptr;
     afterOperand_ = false;
     watch_.heldOperator(now.token);
   }
@@ -231,12 +224,14 @@ class InfixReader {
   // A prefix operator takes nothing off: what is held binds the operand
   // that comes, not the minus.
   void negate(const Token& /*t*/) {
-    holdNew(kNegationToken);
+    holdNew(kNegationToken, s_z);
     watch_.heldOperator(kNegationToken);
   }
 
-  void holdNew(char c) {
-    node* const x = new node{c, s_z, s_z};
+  // A new operator of its left operand, which stays the caller's where
+  // this throws.
+  void holdNew(char c, node* left) {
+    node* const x = new node{c, left, s_z};
     try {
       hold(x);
     } catch (...) {
@@ -260,32 +255,28 @@ class InfixReader {
     return t;
   }
 
-  // The operator on top takes its operands: the one held apart is its
-  // right, and a binary one's left is under it; the operator takes their
-  // place.
+  // The operator on top takes the operand held apart as its right, and
+  // takes its place.
   void reduce() {
     node* const x = take();
     x->r = operand_;
+    operand_ = x;
     if (x->info == kNegationToken) {
       x->info = kNegation.token;
-      operand_ = x;
       watch_.madeNegation();
       return;
     }
-    x->l = operands_.pop();
-    operand_ = x;
     watch_.madeOperator(x->info);
   }
 
   Scanner scan_;
   const Operators set_;
   Watch watch_;
-  RunBytes run_;               // the run of word bytes being read
-  char byte_ = '\0';           // the token of one byte being read
-  Stack<node*> operands_{50};  // below the one on top
+  RunBytes run_;      // the run of word bytes being read
+  char byte_ = '\0';  // the token of one byte being read
   Stack<node*> operators_{50};
   PlaceStack open_;
-  node* operand_ = nullptr;  // the operand on top, or null
+  node* operand_ = nullptr;  // the one that no operator holds, or null
   node* top_ = nullptr;      // the operator on top, or null
   bool afterOperand_ = false;
 };
