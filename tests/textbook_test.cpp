@@ -285,6 +285,34 @@ TEST(Pieces, RunsEndAtEveryOtherByte) {
   }
 }
 
+// The place of the parenthesis left open, however far into the input: a
+// line or a column past 16 bits, before and after ones that close.
+TEST(Places, OfAnUnclosedParenthesisFarIn) {
+  const std::string far(70000, ' ');
+  const std::string lines(70000, '\n');
+  struct Case {
+    std::string text;
+    std::uint64_t offset, line, column;
+  };
+  for (const Case& c : {Case{far + "(a", 70001, 1, 70001},
+                        Case{lines + "(a", 70001, 70001, 1},
+                        Case{"(" + far + "(a)+(b", 70006, 1, 70006},
+                        Case{"(" + far + "(a)+b", 1, 1, 1},
+                        Case{"(" + lines + "(a)+(b", 70006, 70001, 5},
+                        Case{far + "(" + lines + "(a)+b", 70001, 1, 70001}}) {
+    SCOPED_TRACE(testing::Message() << c.line << ":" << c.column);
+    try {
+      read(c.text, Notation::kInfix);
+      FAIL() << "read";
+    } catch (const ExpressionError& e) {
+      EXPECT_EQ(e.kind(), Kind::kUnclosedParenthesis);
+      EXPECT_EQ(e.offset(), c.offset);
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.column(), c.column);
+    }
+  }
+}
+
 TEST(Tokens, ErrorsQuoteTheWholeToken) {
   try {
     read("a rate", Notation::kInfix);
