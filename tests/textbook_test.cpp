@@ -294,12 +294,13 @@ TEST(Places, OfAnUnclosedParenthesisFarIn) {
     std::string text;
     std::uint64_t offset, line, column;
   };
-  for (const Case& c : {Case{far + "(a", 70001, 1, 70001},
-                        Case{lines + "(a", 70001, 70001, 1},
-                        Case{"(" + far + "(a)+(b", 70006, 1, 70006},
-                        Case{"(" + far + "(a)+b", 1, 1, 1},
-                        Case{"(" + lines + "(a)+(b", 70006, 70001, 5},
-                        Case{far + "(" + lines + "(a)+b", 70001, 1, 70001}}) {
+  for (const Case& c :
+       {Case{far + "(a", 70001, 1, 70001},
+        Case{lines + "(a", 70001, 70001, 1},
+        Case{"(" + far + "(a)+(b", 70006, 1, 70006},
+        Case{"(" + far + "(a)+b", 1, 1, 1},
+        Case{"(" + lines + "(a)+(b", 70006, 70001, 5},
+        Case{std::string(far).append("(").append(lines).append("(a)+b"), 70001, 1, 70001}}) {
     SCOPED_TRACE(testing::Message() << c.line << ":" << c.column);
     try {
       read(c.text, Notation::kInfix);
