@@ -134,11 +134,7 @@ class PrefixReader {
         [this](const Token& t) { take(t); });
   }
 
-  // A token's place: its own, or where it has none, that of the bytes just
-  // read.
-  Place placeOf(const Token& t) const {
-    return t.place.offset != 0 ? t.place : scan_.input().lastRun(t.text.size());
-  }
+  Place placeOf(const Token& t) const { return scan_.placeOf(t); }
 
   static char operatorAt(const node* x) {
     return x->info == kNegationToken ? kNegation.token : x->info;

@@ -123,6 +123,12 @@ class Scanner {
   const ReaderInput& input() const { return input_; }
   ReaderInput& input() { return input_; }
 
+  // A token's place: its own, or where it has none (offset 0, as the byte
+  // loop gives them), that of the bytes just read.
+  Place placeOf(const Token& t) const {
+    return t.place.offset != 0 ? t.place : input_.lastRun(t.text.size());
+  }
+
   // For a reader that reads bytes itself while no token is under way: the
   // next byte, never past the end; and a byte given back, which next()
   // reads first.

@@ -93,28 +93,8 @@ class Pool {
       top_ -= kCell;
       return top_;
     }
-    if (n <= kNode) {
-      if (Free* const b = nodes_) {
-        nodes_ = b->next;
-        return b;
-      }
-      if (bottomEnd_ - bottom_ < static_cast<std::ptrdiff_t>(kNode)) {
-        return nullptr;
-      }
-      void* const p = bottom_;
-      bottom_ += kNode;
-      return p;
-    }
-    if (Free* const b = words_) {
-      words_ = b->next;
-      return b;
-    }
-    if (wordsEnd_ - wordsNext_ < static_cast<std::ptrdiff_t>(kWord)) {
-      return nullptr;
-    }
-    void* const p = wordsNext_;
-    wordsNext_ += kWord;
-    return p;
+    return n <= kNode ? takeUpwards(nodes_, bottom_, bottomEnd_, kNode)
+                      : takeUpwards(words_, wordsNext_, wordsEnd_, kWord);
   }
 
   // The same, growing the end where it must; null when the pool has none
@@ -180,6 +160,25 @@ class Pool {
     return std::min(std::max(quarter, kLeastStep), kLimitedStep);
   }
 
+  // A block of `size` bytes at an end that grows upwards: from its free
+  // list, else from `next` up to `end`, what it has mapped; null where
+  // that is used up.
+  [[gnu::always_inline]] static void* takeUpwards(Free*& list,
+                                                  char*& next,
+                                                  const char* end,
+                                                  std::size_t size) noexcept {
+    if (Free* const b = list) {
+      list = b->next;
+      return b;
+    }
+    if (end - next < static_cast<std::ptrdiff_t>(size)) {
+      return nullptr;
+    }
+    void* const p = next;
+    next += size;
+    return p;
+  }
+
   // The window's three ends: the bottom and the middle grow upwards, the
   // top downwards. The bottom may grow up to the middle, the middle and the
   // top until they meet.
@@ -195,20 +194,14 @@ class Pool {
     if (full_[which] || !opened()) {
       return false;
     }
-    std::size_t mapped = 0;
-    std::size_t room = static_cast<std::size_t>(topStart_ - wordsEnd_);
-    switch (end) {
-      case End::kBottom:
-        mapped = static_cast<std::size_t>(bottomEnd_ - base_);
-        room = static_cast<std::size_t>(middle_ - bottomEnd_);
-        break;
-      case End::kMiddle:
-        mapped = static_cast<std::size_t>(wordsEnd_ - middle_);
-        break;
-      case End::kTop:
-        mapped = static_cast<std::size_t>(base_ + size_ - topStart_);
-        break;
-    }
+    const bool up = end != End::kTop;
+    char*& edge = end == End::kBottom ? bottomEnd_ : end == End::kMiddle ? wordsEnd_ : topStart_;
+    const char* const start = end == End::kBottom   ? base_
+                              : end == End::kMiddle ? middle_
+                                                    : base_ + size_;
+    const auto mapped = static_cast<std::size_t>(up ? edge - start : start - edge);
+    const auto room = static_cast<std::size_t>(end == End::kBottom ? middle_ - bottomEnd_
+                                                                   : topStart_ - wordsEnd_);
     std::size_t step = stepAfter(mapped);
     if (step == kMostStep) {
       // Up to the next huge page's boundary, so that the steps after are
@@ -216,9 +209,8 @@ class Pool {
       step = kHuge - (mapped % kHuge);
     }
     for (step = std::min(step, room); step >= kLeastStep; step = halved(step)) {
-      char*& edge = end == End::kBottom ? bottomEnd_ : end == End::kMiddle ? wordsEnd_ : topStart_;
-      if (map(end == End::kTop ? edge - step : edge, step, mapped)) {
-        edge = end == End::kTop ? edge - step : edge + step;
+      if (map(up ? edge : edge - step, step, mapped)) {
+        edge = up ? edge + step : edge - step;
         return true;
       }
     }
