@@ -18,26 +18,54 @@
 #include "lib/walks.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tree.h"
-#include "util/Stack.h"
 
 namespace tree_traversal {
 
-// Each operator waits for its operands, the left one first, on a work
-// stack, with the innermost that waits held apart; a node that is complete
-// fills the next place of that operator, which is complete in turn once it
-// has them all. The root is the first node read, and every node hangs from
-// it once it is complete. A unary minus waits with its info '~' for its one
-// operand, its right child.
+// The leaves' bits, one a leaf in the order read, appended and read back
+// in that order.
+class LeafBits {
+ public:
+  // Throws std::bad_alloc, with the bits as they were, where memory is due
+  // and cannot be had.
+  void push(bool bit) {
+    const std::uint64_t at = std::uint64_t{bit} << (size_ % 64);
+    if (size_ % 64 == 63) {
+      full_.push_back(word_ | at);
+      word_ = 0;
+    } else {
+      word_ |= at;
+    }
+    ++size_;
+  }
+
+  bool operator[](std::uint64_t i) const {
+    const std::uint64_t w = i / 64 < full_.size() ? full_[i / 64] : word_;
+    return ((w >> (i % 64)) & 1U) != 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> full_;
+  std::uint64_t word_ = 0;
+  std::uint64_t size_ = 0;
+};
+
+// Each operator waits for its operands, the left one first; a node that is
+// complete fills the next place of the innermost operator that waits,
+// which is complete in turn once it has them all. The root is the first
+// node read, and every node hangs from it once it is complete. A unary
+// minus waits with its info '~' for its one operand, its right child.
 //
 // In the textbook's operators the reader reads words, and the input both
 // ways (postfix_words.h): every byte an operand, or each run one operand.
-// Where a run of several bytes comes, the byte reading needs fewer
-// operands than the word reading, so it is the one that may end before
-// the input does. So the reader builds the byte reading's tree, noting
-// which leaves ran on from the one before, and counts the word reading's
-// needs; where the byte reading would end before a run that the word
-// reading still needs, it builds the word reading's tree again from the
-// tokens of its own, once, and goes on reading words.
+// Both readings have the same operators, and each byte of a run after its
+// first is one operand more for the byte reading alone; so the word reading
+// needs as many operands as the byte reading, and one more for each such
+// byte. The byte reading is thus the one that may end before the input
+// does, and it ends first or with the word reading. So the reader builds
+// the byte reading's tree, noting for each leaf whether it ran on from the
+// one before; where the byte reading ends and the input goes on while the
+// word reading still needs operands, it builds the word reading's tree
+// again from the tokens of its own, once, and goes on reading words.
 template <class Watch>
 class PrefixReader {
  public:
@@ -55,7 +83,9 @@ class PrefixReader {
 
   node* read() {
     if constexpr (std::is_same_v<Watch, Unwatched>) {
-      readFast();
+      if (!scan_.readsWords() || bytesFast()) {
+        readFast();
+      }
     } else {
       for (Token t = scan_.next(); t.type != TokenType::kEnd; t = scan_.next()) {
         watch_.token(t.place, t.text);
@@ -74,8 +104,12 @@ class PrefixReader {
                         at.offset,
                         at,
                         operatorAt(top_),
-                        top_->l == s_z ? 0 : 1);
-      noteWords(e);
+                        operandsOf(top_));
+      if (joined_ > 0) {
+        // The word reading needs an operand more for each joined byte.
+        e.setWords(Words{
+            ExpressionError::Kind::kTooFewOperands, scan_.input().end(), "", open_ + joined_});
+      }
       throw e;
     }
     if (done_ == nullptr) {
@@ -92,32 +126,101 @@ class PrefixReader {
  private:
   using Words = ExpressionError::Words;
 
-  [[gnu::always_inline]] void take(const Token& given) {
-    const bool run = given.type == TokenType::kOperand && given.text.size() > 1;
-    if (run && !words_) {
-      if (!split_) {
-        split();
+  // A token of the scanner's: in the byte reading, a run is a leaf a byte.
+  [[gnu::always_inline]] void take(const Token& t) {
+    if (words_) {
+      word(t);
+    } else if (t.type == TokenType::kOperand) {
+      for (std::size_t i = 0; i < t.text.size(); ++i) {
+        if (done_ != nullptr) {
+          bytesDone(t, i, i > 0);
+          return;
+        }
+        leaf(t.text.substr(i, 1), i > 0);
       }
-      bytesOf(given);
-      return;
+    } else if (done_ != nullptr) {
+      bytesDone(t, 0, false);
+    } else {
+      operatorOf(t.text[0], t.type == TokenType::kUnary, placeOf(t));
     }
-    if (split_ && wordsAlive_ && !words_) {
-      if (done_ != nullptr && wordNeeds_ > 0) {
-        // The byte reading ends here, and the word reading goes on.
-        bytesFailed_ = Words{
-            ExpressionError::Kind::kTrailingInput, placeOf(given), std::string(given.text), 0};
-        asWords("", false);
-      } else {
-        countWord(given);
-      }
-    }
-    token(given);
   }
 
-  // Where nobody watches: a byte at a time (scanner.h). A token of one
-  // byte, and most runs, are given the place "the bytes just read" (offset
-  // 0), made only where an error or a waiting operator needs it. The same steps
-  // as the watched reading's.
+  // The byte reading in the textbook's operators, where nobody watches: a
+  // byte at a time, as buildTree reads, each byte of a word a leaf that
+  // runs on from the byte before or not, with the same steps as take()'s.
+  // True where the reading goes on as words, false at the end.
+  bool bytesFast() {
+    ReaderInput& input = scan_.input();
+    bool inRun = false;  // the byte before was a byte of a word
+    for (;;) {
+      if (scan_.holding()) {
+        inRun = false;
+        const Token t = scan_.next();
+        if (t.type == TokenType::kEnd) {
+          return false;
+        }
+        take(t);
+        if (words_) {
+          return true;
+        }
+        continue;
+      }
+      const int ch = scan_.nextByte();
+      if (ch == std::char_traits<char>::eof()) {
+        return false;
+      }
+      const char c = std::char_traits<char>::to_char_type(ch);
+      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+      const bool joined = inRun && kind == ByteClass::kWord;
+      inRun = kind == ByteClass::kWord;
+      if (kind == ByteClass::kBlank) {
+        continue;
+      }
+      if (kind == ByteClass::kLead) {
+        scan_.giveBack(ch, input.last());
+        continue;
+      }
+      input.markNode();
+      byte_ = c;
+      const std::string_view text(&byte_, 1);
+      if (done_ != nullptr) {
+        if (endsBytes(kind, joined)) {
+          return true;
+        }
+      } else if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
+        operatorOf(c, kind == ByteClass::kUnary, input.last());
+      } else {
+        leaf(text, joined);
+      }
+    }
+  }
+
+  // The byte reading is complete, and the byte just read comes: where the
+  // word reading goes on, the rest of its run too, read on here.
+  [[gnu::noinline]] bool endsBytes(ByteClass kind, bool joined) {
+    ReaderInput& input = scan_.input();
+    const Place at = input.last();
+    const TokenType type = kind == ByteClass::kBinary  ? TokenType::kBinary
+                           : kind == ByteClass::kUnary ? TokenType::kUnary
+                                                       : TokenType::kOperand;
+    std::string rest(1, byte_);
+    if (kind == ByteClass::kWord && goesOnAsWords(joined)) {
+      for (int ch = scan_.nextByte(); ch != std::char_traits<char>::eof(); ch = scan_.nextByte()) {
+        const char c = std::char_traits<char>::to_char_type(ch);
+        if (!isWordByte(c)) {
+          scan_.giveBack(ch, input.last());
+          break;
+        }
+        rest += c;
+        input.markNode();
+      }
+    }
+    bytesDone(Token{type, rest, at}, 0, joined);
+    return true;
+  }
+
+  // Where nobody watches and no byte reading goes on: each token, a run
+  // whole, as the scanner gives them (scanner.h).
   void readFast() {
     eachByte(
         scan_,
@@ -140,87 +243,73 @@ class PrefixReader {
     return x->info == kNegationToken ? kNegation.token : x->info;
   }
 
-  // A token of one byte, or a word where the tree is the word reading's.
-  void token(const Token& t) {
+  // A leaf of the byte reading, `joined` where it runs on from the one
+  // before, in one run.
+  void leaf(std::string_view byte, bool joined) {
+    node* const x = new node{byte[0], s_z, s_z};
+    try {
+      joins_.push(joined);
+    } catch (...) {
+      delete x;
+      throw;
+    }
+    joined_ += joined ? 1 : 0;
+    watch_.leaf(byte);
+    complete(x);
+  }
+
+  void operatorOf(char op, bool unary, Place at) {
+    const char info = unary ? kNegationToken : op;
+    wait(new node{info, s_z, s_z}, at);
+    watch_.waits(info);
+  }
+
+  // A token where the tree is the word reading's.
+  void word(const Token& t) {
     if (done_ != nullptr) {
-      if (bytesFailed_.has_value()) {
-        throwBytesError(
-            Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0});
-      }
-      throwAt<OperandsLeftOver>(
-          Token{t.type, t.text, placeOf(t)}, ExpressionError::Kind::kTrailingInput, 0);
+      throwBytesError(
+          Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0});
     }
     if (t.type == TokenType::kOperand) {
       node* const x = makeNode(t.text);
       watch_.leaf(t.text);
-      leafMade(false);
       complete(x);
     } else {
-      const bool unary = t.type == TokenType::kUnary;
-      wait(new node{unary ? kNegationToken : t.text[0], s_z, s_z}, placeOf(t));
-      watch_.waits(unary ? kNegationToken : t.text[0]);
+      operatorOf(t.text[0], t.type == TokenType::kUnary, placeOf(t));
     }
   }
 
-  // A run of several bytes where the tree is the byte reading's: each byte
-  // a leaf of its own, while the word reading counts the run as one.
-  void bytesOf(const Token& given) {
-    const Token t{given.type, given.text, placeOf(given)};
-    const bool turns = wordsAlive_ && wordNeeds_ > 0 && needs() < t.text.size();
-    // Where it turns, the byte reading needs fewer than the run's bytes.
-    const std::size_t take = turns ? static_cast<std::size_t>(needs()) : t.text.size();
-    if (wordsAlive_) {
-      countWord(t);
+  // Where the byte reading is complete and a byte comes, whether the word
+  // reading goes on: where the byte runs on from the one before, it is in
+  // the word reading's last token; else the word reading needs an operand
+  // for each joined byte.
+  bool goesOnAsWords(bool joined) const { return joined || joined_ > 0; }
+
+  // The byte reading's tree is complete, and t comes, from its byte i on,
+  // which runs on from the byte before where `joined`. Where the word
+  // reading needs operands still, the tree is the word reading's from here;
+  // else t's byte is the byte reading's error, and the word reading's too.
+  [[gnu::noinline]] void bytesDone(const Token& t, std::size_t i, bool joined) {
+    const Place start = placeOf(t);
+    const Place at{start.offset + i, start.line, start.column + i};
+    if (!goesOnAsWords(joined)) {
+      throwAt<OperandsLeftOver>(
+          Token{t.type, t.text.substr(i, 1), at}, ExpressionError::Kind::kTrailingInput, 0);
     }
-    for (std::size_t i = 0; i < take; ++i) {
-      const Token byte{TokenType::kOperand,
-                       t.text.substr(i, 1),
-                       Place{t.place.offset + i, t.place.line, t.place.column + i}};
-      if (done_ != nullptr) {
-        throwAt<OperandsLeftOver>(byte, ExpressionError::Kind::kTrailingInput, 0);
-      }
-      node* const x = new node{t.text[i], s_z, s_z};
-      watch_.leaf(byte.text);
-      leafMade(i > 0);
-      complete(x);
-    }
-    if (turns) {
-      // The byte reading ends within the run, which the word reading needs
-      // whole: the tree is the word reading's from here.
-      bytesFailed_ = Words{ExpressionError::Kind::kTrailingInput,
-                           Place{t.place.offset + take, t.place.line, t.place.column + take},
-                           std::string(1, t.text[take]),
-                           0};
-      asWords(t.text.substr(take), take > 0);
+    bytesFailed_ = Words{ExpressionError::Kind::kTrailingInput, at, std::string(1, t.text[i]), 0};
+    if (t.type == TokenType::kOperand) {
+      asWords(t.text.substr(i), joined);
+    } else {
+      asWords("", false);
+      word(t);
     }
   }
 
-  // What the byte reading still needs: one for each empty place.
-  std::uint64_t needs() const { return done_ != nullptr ? 0 : open_; }
-
-  // The word reading's count of a token just read, where the tree is the
-  // byte reading's.
-  void countWord(const Token& t) {
-    if (wordNeeds_ == 0) {
-      wordsAlive_ = false;
-      wordFate_ = Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0};
-      return;
-    }
-    if (t.type == TokenType::kBinary) {
-      ++wordNeeds_;
-    } else if (t.type == TokenType::kOperand) {
-      --wordNeeds_;
-    }
-  }
-
-  void leafMade(bool joined) {
-    ++leaves_;
-    if (split_) {
-      joined_.push_back(joined);
-    }
-  }
-
-  // x, an operator, waits for its operands.
+  // x, an operator, waits for its operands. The path of waiting operators
+  // is kept in the nodes themselves, each pointing up to the operator it
+  // will fill (null at the root) from the place it waits to fill: its left
+  // while the left is empty, where its right holds s_z; else its right. So
+  // an operator costs no cell but its place's.
   void wait(node* x, Place at) {
     if (!replaying_) {
       try {
@@ -230,53 +319,47 @@ class PrefixReader {
         throw;
       }
     }
-    if (top_ != nullptr) {
-      try {
-        waiting_.push(top_);
-      } catch (...) {
-        if (!replaying_) {
-          places_.pop();
-        }
-        delete x;
-        throw;
-      }
+    if (x->info == kNegationToken) {
+      x->r = top_;
+    } else {
+      x->l = top_;
+      ++open_;
     }
     top_ = x;
-    ++waiting_count_;
-    open_ += x->info == kNegationToken ? 0 : 1;
+    ++waiting_;
   }
 
-  std::uint64_t waiting() const { return waiting_count_; }
+  static bool waitsForLeft(const node* x) { return x->r == s_z; }
+
+  // How many operands the operator has: only a binary one that waits for
+  // its right has one.
+  static std::uint64_t operandsOf(const node* x) {
+    return waitsForLeft(x) || x->info == kNegationToken ? 0 : 1;
+  }
 
   // x is complete: it fills the innermost waiting operator's next place,
   // and each operator that that completes fills the next one's.
   void complete(node* x) {
     --open_;
     while (top_ != nullptr) {
-      if (top_->l == s_z && top_->info != kNegationToken) {
-        top_->l = x;
+      node* const w = top_;
+      if (waitsForLeft(w)) {
+        w->r = w->l;
+        w->l = x;
         watch_.filledLeft();
         return;
       }
-      top_->r = x;
-      top_->info = operatorAt(top_);
-      x = top_;
-      --waiting_count_;
+      top_ = w->r;
+      w->r = x;
+      w->info = operatorAt(w);
+      x = w;
+      --waiting_;
       if (!replaying_) {
         places_.pop();
       }
-      top_ = waiting_.empty() != 0 ? nullptr : waiting_.pop();
       watch_.filledRight();
     }
     done_ = x;
-  }
-
-  // Where a run of several bytes first comes: from here the word reading
-  // is counted apart, from what waits now, which both readings share.
-  void split() {
-    split_ = true;
-    leavesAtSplit_ = leaves_;
-    wordNeeds_ = needs();
   }
 
   // Builds the word reading's tree again from the byte reading's, which is
@@ -307,9 +390,7 @@ class PrefixReader {
           bytes,
           [&](const node* x) {
             if (x->l == s_z && x->r == s_z) {
-              const bool joined = leaf >= leavesAtSplit_ &&
-                                  joined_[static_cast<std::size_t>(leaf - leavesAtSplit_)];
-              if (!joined) {
+              if (!joins_[leaf]) {
                 flush();
               }
               word += x->info;
@@ -336,7 +417,7 @@ class PrefixReader {
     releaseTree(bytes);
     // A place for each operator that waits: only the byte reading's errors
     // are told, so none of them is ever shown.
-    for (std::uint64_t i = 0; i < waiting(); ++i) {
+    for (std::uint64_t i = 0; i < waiting_; ++i) {
       places_.push(Place{});
     }
     words_ = true;
@@ -353,46 +434,37 @@ class PrefixReader {
     throw e;
   }
 
-  // What the word reading found, where the error is the byte reading's.
-  void noteWords(ExpressionError& e) const {
-    if (wordFate_.has_value()) {
-      e.setWords(*wordFate_);
-    } else if (split_ && wordsAlive_ && wordNeeds_ > 0) {
-      e.setWords(
-          Words{ExpressionError::Kind::kTooFewOperands, scan_.input().end(), "", wordNeeds_});
-    }
-  }
-
   void releaseWaiting() noexcept {
-    // Each waiting operator holds what it has and hangs from nothing yet.
-    if (top_ != nullptr) {
-      releaseTree(top_);
-    }
-    while (waiting_.empty() == 0) {
-      releaseTree(waiting_.pop());
+    // Each waiting operator holds what it has and hangs from nothing yet;
+    // the place it waits to fill points up, and is emptied first.
+    while (top_ != nullptr) {
+      node* const w = top_;
+      if (waitsForLeft(w)) {
+        top_ = w->l;
+        w->l = s_z;
+      } else {
+        top_ = w->r;
+        w->r = s_z;
+      }
+      releaseTree(w);
     }
   }
 
   Scanner scan_;
   const Operators set_;
   Watch watch_;
-  char byte_ = '\0';  // the token of one byte being read
-  Stack<node*> waiting_{50};
+  char byte_ = '\0';   // the token of one byte being read
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;
-  node* done_ = nullptr;             // the complete expression
-  std::uint64_t open_ = 1;           // the places still empty
-  std::uint64_t waiting_count_ = 0;  // operators that wait
-  bool words_ = false;               // the tree is the word reading's
-  bool split_ = false;               // a run of several bytes has come
+  node* done_ = nullptr;       // the complete expression
+  std::uint64_t open_ = 1;     // the places still empty
+  std::uint64_t waiting_ = 0;  // operators that wait
+  bool words_ = false;         // the tree is the word reading's
   bool replaying_ = false;
-  std::uint64_t leaves_ = 0;
-  std::uint64_t leavesAtSplit_ = 0;
-  // The word reading, counted where the tree is the byte reading's.
-  bool wordsAlive_ = true;
-  std::uint64_t wordNeeds_ = 0;
-  std::vector<bool> joined_;  // for each leaf since the split
-  std::optional<Words> wordFate_;
+  // Of the byte reading, for the word reading's sake: whether each leaf
+  // ran on from the one before, and how many did.
+  LeafBits joins_;
+  std::uint64_t joined_ = 0;
   std::optional<Words> bytesFailed_;  // where the byte reading ended
 };
 

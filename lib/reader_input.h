@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/block_stack.h"
 #include "lib/bytes.h"
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
@@ -43,47 +44,57 @@ constexpr std::size_t kRemainingTail = 20;
 std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
                                                             std::uint64_t trees);
 
-// A stack of places, each in a 16-byte item where its line and column fit
-// in 32 bits, as in every input that memory could hold the tree of; one
-// that does not fit goes whole into a list of its own, in the same order.
+// A stack of places, as a reader reads them: each its offset alone, and
+// each run of places on one line their line and where it starts, once. A
+// place of an input on one line thus costs 8 bytes, in blocks, and a push
+// or a pop no allocation but at a block's edge.
 class PlaceStack {
  public:
+  // Throws std::bad_alloc, with the stack as it was, where memory is due and
+  // cannot be had.
   void push(Place p) {
-    constexpr std::uint64_t kWide = UINT32_MAX;
-    if (p.line < kWide && p.column < kWide) {
-      packed_.push(
-          {p.offset, static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)});
-      return;
+    offsets_.push(p.offset);
+    if (size_ == 0 || p.line != line_.line) {
+      try {
+        newLine(p);
+      } catch (...) {
+        offsets_.pop();
+        throw;
+      }
     }
-    wide_.push_back(p);
-    try {
-      packed_.push({0, UINT32_MAX, UINT32_MAX});
-    } catch (...) {
-      wide_.pop_back();
-      throw;
-    }
+    ++size_;
   }
 
+  // The stack must not be empty.
   Place pop() {
-    const Packed p = packed_.pop();
-    if (p.line != UINT32_MAX) {
-      return {p.offset, p.line, p.column};
+    const std::uint64_t offset = offsets_.pop();
+    const Place p{offset, line_.line, offset - line_.start};
+    if (--size_ == line_.first && size_ != 0) {
+      line_ = lines_.pop();
     }
-    const Place wide = wide_.back();
-    wide_.pop_back();
-    return wide;
+    return p;
   }
 
-  int empty() const { return packed_.empty(); }
+  int empty() const { return size_ == 0 ? 1 : 0; }
 
  private:
-  struct Packed {
-    std::uint64_t offset;
-    std::uint32_t line;
-    std::uint32_t column;
+  struct Line {
+    std::uint64_t line;
+    std::uint64_t start;  // the offset before the line's first byte
+    std::uint64_t first;  // the places below the line's first
   };
-  Stack<Packed> packed_{50};
-  std::vector<Place> wide_;
+
+  [[gnu::noinline]] void newLine(Place p) {
+    if (size_ != 0) {
+      lines_.push(line_);
+    }
+    line_ = {p.line, p.offset - p.column, size_};
+  }
+
+  BlockStack<std::uint64_t> offsets_;
+  BlockStack<Line> lines_;  // those below the top one
+  Line line_{};             // of the place on top
+  std::uint64_t size_ = 0;
 };
 
 // The C stream under a buffer that reads through C stdio, as std::cin's does

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "lib/reader_input.h"
 #include "shapes.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
@@ -376,6 +377,100 @@ INSTANTIATE_TEST_SUITE_P(,
                          [](const testing::TestParamInfo<Written>& p) {
                            return std::string(p.param.name);
                          });
+
+// The readers keep the places of what waits, for the error that it never
+// comes to. Places as a reader gives them: offsets rising, lines of 700
+// places each, so that a line runs past a block, and a last one past 32
+// bits of line and column.
+std::vector<Place> placesOnLines(std::uint64_t count) {
+  std::vector<Place> places;
+  std::uint64_t line = 1;
+  std::uint64_t start = 0;
+  for (std::uint64_t i = 1; i <= count; ++i) {
+    const std::uint64_t offset = 3 * i;
+    if (i % 700 == 0) {
+      ++line;
+      start = offset - 1;
+    }
+    places.push_back(Place{offset, line, offset - start});
+  }
+  const std::uint64_t far = std::uint64_t{1} << 36;
+  places.push_back(Place{far + 5, far, 6});
+  return places;
+}
+
+void expectSame(const Place& got, const Place& want) {
+  EXPECT_EQ(got.offset, want.offset);
+  EXPECT_EQ(got.line, want.line);
+  EXPECT_EQ(got.column, want.column);
+}
+
+// Each place given back as it was given, in pushes and pops that cross the
+// edges of blocks and lines back and forth.
+TEST(PlaceStack, GivesEachPlaceBack) {
+  const std::vector<Place> places = placesOnLines(3000);
+  PlaceStack stack;
+  std::size_t size = 0;  // the places[0, size) pushed
+  std::uint32_t random = 1;
+  for (int step = 0; step < 40000; ++step) {
+    random = random * 1103515245U + 12345U;
+    // Mostly up in the first half, mostly down in the second.
+    const bool up = ((random >> 16) % 8) < (step < 20000 ? 5U : 3U);
+    if (up && size < places.size()) {
+      stack.push(places[size++]);
+    } else if (size > 0) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      expectSame(stack.pop(), places[--size]);
+    }
+    ASSERT_EQ(stack.empty(), size == 0 ? 1 : 0);
+  }
+  while (size > 0) {
+    expectSame(stack.pop(), places[--size]);
+  }
+  EXPECT_EQ(stack.empty(), 1);
+}
+
+// A push whose memory fails leaves the stack as it was, and nothing
+// outlives the stack.
+TEST(PlaceStack, FailedPushIsNoOp) {
+  const std::vector<Place> places = placesOnLines(1500);
+  const auto pushAll = [&places](PlaceStack& stack) {
+    std::size_t pushed = 0;
+    try {
+      for (const Place& p : places) {
+        stack.push(p);
+        ++pushed;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+    return pushed;
+  };
+  const long start = alloc::calls();
+  {
+    PlaceStack stack;
+    ASSERT_EQ(pushAll(stack), places.size());
+  }
+  const long allocations = alloc::calls() - start;
+  ASSERT_GT(allocations, 2);  // blocks of places and of lines
+  for (long n = 1; n <= allocations; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << allocations);
+    const alloc::Mark before = alloc::mark();
+    {
+      PlaceStack stack;
+      alloc::failAt(n);
+      std::size_t pushed = pushAll(stack);
+      alloc::disarm();
+      ASSERT_LT(pushed, places.size());
+      // Goes on where it failed.
+      stack.push(places[pushed++]);
+      while (pushed > 0) {
+        expectSame(stack.pop(), places[--pushed]);
+      }
+      EXPECT_EQ(stack.empty(), 1);
+    }
+    EXPECT_EQ(alloc::liveSince(before), 0);
+  }
+}
 
 // The trees that remain are put into words as the error is made: a failed
 // allocation there is std::bad_alloc, with every node released all the

@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Reading{"+ 12 3", Notation::kPrefix, "12 3 +"},
                     Reading{"+ * x 12 3", Notation::kPrefix, "x 12 * 3 +"},
                     Reading{"+ ab 3", Notation::kPrefix, "ab 3 +"},
+                    // The byte reading complete within the last run, or
+                    // just before it.
+                    Reading{"+ 1 1024", Notation::kPrefix, "1 1024 +"},
+                    Reading{"+ab cd", Notation::kPrefix, "ab cd +"},
                     Reading{"- * rate x1 3.5", Notation::kPrefix, "rate x1 * 3.5 -"},
                     Reading{"~~a", Notation::kPrefix, "a~~"}));
 
@@ -171,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"a -", Notation::kPostfix, Kind::kTooFewOperands, 3, Kind::kNothingToBuild, 0},
         Failing{"+ 12 3 4", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 8},
         Failing{"+abc", Notation::kPrefix, Kind::kTrailingInput, 4, Kind::kTooFewOperands, 5},
+        Failing{"+ a bc d", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 8},
         Failing{"* 12 34 5", Notation::kPrefix, Kind::kTrailingInput, 6, Kind::kTrailingInput, 9},
         Failing{"* * 12", Notation::kPrefix, Kind::kTooFewOperands, 1, Kind::kTooFewOperands, 7}));
 
@@ -247,6 +252,8 @@ TEST(Pieces, ReadAsAWhole) {
       {"12 3 4 * + 56 7", Notation::kPostfix},
       {"+ ab cd ef", Notation::kPrefix},
       {"+ abc de f", Notation::kPrefix},
+      {"+ 1 1024", Notation::kPrefix},
+      {"+ a bc d", Notation::kPrefix},
       {"12*(3+", Notation::kInfix},
   };
   for (const auto& [text, from] : inputs) {
