@@ -50,7 +50,9 @@ class BlockStack {
   bool empty() const { return top_ == nullptr || (next_ == top_->items && top_->below == nullptr); }
 
  private:
-  // Items a block: 4 KiB with the link.
+  // Items a block: 4 KiB with the link. The items may be pointers, and
+  // the block holds them, not what they point to.
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   static constexpr std::size_t kPerBlock = (4096 - sizeof(void*)) / sizeof(T);
   struct Block {
     Block* below;

@@ -36,17 +36,22 @@ template <class Error>
 }
 
 // Shunting-yard on a work stack of the operators that wait for their right
-// operands, with the marker s_z for each '(' still open. Where the operator
-// on top binds more tightly than one that comes, or as tightly and the one
-// that comes groups from the left, it takes its right operand first; then
-// the operand built last is the left operand of the one that comes, which
-// takes it at once. So the operand built last is the only one that no
-// operator holds, and it is held apart, null wherever an operand is due;
-// so is the operator on top, so that it can be looked at without a pop and
-// a push. A '-' where an operand is due is the unary minus, which waits
-// for its one operand, its info '~' until it has it, so that it is told
-// from the binary one. The places of the open parentheses are kept for the
-// error that an unclosed one is.
+// operands. Where the operator on top binds more tightly than one that
+// comes, or as tightly and the one that comes groups from the left, it
+// takes its right operand first; then the operand built last is the left
+// operand of the one that comes, which takes it at once. So the operand
+// built last is the only one that no operator holds, and it is held apart,
+// null wherever an operand is due. A '-' where an operand is due is the
+// unary minus, which waits for its one operand, its info '~' until it has
+// it, so that it is told from the binary one.
+//
+// The stack is kept in the operators themselves: each one's right child,
+// empty until it takes its operand, points to the one below it (null at the
+// bottom). Each '(' still open is the operator that was on top as it
+// opened, its floor: the operators above the innermost floor are those
+// that a ')' or another operator may take. The floors of the outer ones
+// and the places of all are kept apart, for the error that an unclosed one
+// is.
 template <class Watch>
 class InfixReader {
  public:
@@ -58,9 +63,11 @@ class InfixReader {
 
   ~InfixReader() {
     releaseTree(operand_);
-    releaseOperator(top_);
-    while (operators_.empty() == 0) {
-      releaseOperator(operators_.pop());
+    while (top_ != nullptr) {
+      node* const t = top_;
+      top_ = t->r;
+      t->r = s_z;
+      releaseTree(t);  // an operator with its left operand, if binary
     }
   }
 
@@ -86,12 +93,12 @@ class InfixReader {
       throw MissingOperands(
           ExpressionError::Kind::kOperandMissing, input.read(), input.end(), '\0', 0);
     }
+    if (open_.empty() == 0) {
+      const Place unclosed = open_.pop();  // the innermost
+      throw UnmatchedParenthesis(
+          ExpressionError::Kind::kUnclosedParenthesis, unclosed.offset, unclosed);
+    }
     while (top_ != nullptr) {
-      if (top_ == s_z) {
-        const Place unclosed = open_.pop();
-        throw UnmatchedParenthesis(
-            ExpressionError::Kind::kUnclosedParenthesis, unclosed.offset, unclosed);
-      }
       reduce();
     }
     node* const root = operand_;
@@ -154,12 +161,6 @@ class InfixReader {
     throwAt<Error>(placed, kind, 0);
   }
 
-  static void releaseOperator(node* t) noexcept {
-    if (t != nullptr && t != s_z) {
-      releaseTree(t);  // an operator with its left operand, if binary
-    }
-  }
-
   void operand(const Token& t) {
     if (afterOperand_) {
       fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
@@ -175,11 +176,12 @@ class InfixReader {
     }
     open_.push(placeOf(t));
     try {
-      hold(s_z);
+      floors_.push(floor_);
     } catch (...) {
       open_.pop();
       throw;
     }
+    floor_ = top_;
     watch_.heldOperator('(');
   }
 
@@ -187,15 +189,15 @@ class InfixReader {
     if (!afterOperand_) {
       fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
     }
-    while (top_ != nullptr && top_ != s_z) {
+    while (top_ != floor_) {
       reduce();
     }
-    if (top_ == nullptr) {
+    if (open_.empty() != 0) {
       const Place at = placeOf(t);
       throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, at.offset, at);
     }
-    take();  // the marker
     open_.pop();
+    floor_ = floors_.pop();
     watch_.closedParenthesis();
   }
 
@@ -208,7 +210,7 @@ class InfixReader {
       fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
     }
     const Operator& now = *binaryOf(t.text[0], set_);
-    while (top_ != nullptr && top_ != s_z && appliesFirst(operatorOf(top_), now)) {
+    while (top_ != floor_ && appliesFirst(operatorOf(top_), now)) {
       reduce();
     }
     holdNew(now.token, operand_);
@@ -225,36 +227,14 @@ class InfixReader {
   }
 
   // A new operator of its left operand, which stays the caller's where
-  // this throws.
-  void holdNew(char c, node* left) {
-    node* const x = new node{c, left, s_z};
-    try {
-      hold(x);
-    } catch (...) {
-      delete x;
-      throw;
-    }
-  }
-
-  // Puts t on top of the operators.
-  void hold(node* t) {
-    if (top_ != nullptr) {
-      operators_.push(top_);
-    }
-    top_ = t;
-  }
-
-  // Takes the operator on top off.
-  node* take() {
-    node* const t = top_;
-    top_ = operators_.empty() != 0 ? nullptr : operators_.pop();
-    return t;
-  }
+  // this throws, on top of the operators.
+  void holdNew(char c, node* left) { top_ = new node{c, left, top_}; }
 
   // The operator on top takes the operand held apart as its right, and
   // takes its place.
   void reduce() {
-    node* const x = take();
+    node* const x = top_;
+    top_ = x->r;
     x->r = operand_;
     operand_ = x;
     if (x->info == kNegationToken) {
@@ -268,12 +248,13 @@ class InfixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
-  RunBytes run_;      // the run of word bytes being read
-  char byte_ = '\0';  // the token of one byte being read
-  Stack<node*> operators_{50};
-  PlaceStack open_;
-  node* operand_ = nullptr;  // the one that no operator holds, or null
-  node* top_ = nullptr;      // the operator on top, or null
+  RunBytes run_;              // the run of word bytes being read
+  char byte_ = '\0';          // the token of one byte being read
+  PlaceStack open_;           // of the parentheses still open
+  BlockStack<node*> floors_;  // of all of them but the innermost
+  node* floor_ = nullptr;     // of the innermost, or null
+  node* operand_ = nullptr;   // the one that no operator holds, or null
+  node* top_ = nullptr;       // the operator on top, or null
   bool afterOperand_ = false;
 };
 
