@@ -49,9 +49,9 @@ template <class Error>
 // empty until it takes its operand, points to the one below it (null at the
 // bottom). Each '(' still open is the operator that was on top as it
 // opened, its floor: the operators above the innermost floor are those
-// that a ')' or another operator may take. The floors of the outer ones
-// and the places of all are kept apart, for the error that an unclosed one
-// is.
+// that a ')' or another operator may take. The places of the open ones
+// are kept apart, for the error that an unclosed one is, and beside each
+// the floor of the one outside it.
 template <class Watch>
 class InfixReader {
  public:
@@ -118,11 +118,7 @@ class InfixReader {
         close(t);
         break;
       case TokenType::kBinary:
-        if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
-          negate(t);
-        } else {
-          operate(t);
-        }
+        binary(t);
         break;
       default:
         operand(t);
@@ -140,14 +136,29 @@ class InfixReader {
         [this](std::string_view run, Place at, std::size_t /*readable*/) {
           operand(Token{TokenType::kOperand, run, at});
         },
-        [this](char c) {
+        [this](char c, ByteClass kind) {
           byte_ = c;
-          const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-          const TokenType type = kind == ByteClass::kOpen       ? TokenType::kOpen
-                                 : kind == ByteClass::kClose    ? TokenType::kClose
-                                 : binaryOf(c, set_) != nullptr ? TokenType::kBinary
-                                                                : TokenType::kOperand;
-          take(Token{type, std::string_view(&byte_, 1), Place{}});
+          // What each step reads of a token is its bytes and its place.
+          const Token t{TokenType::kOperand, std::string_view(&byte_, 1), Place{}};
+          switch (kind) {
+            case ByteClass::kOpen:
+              open(t);
+              break;
+            case ByteClass::kClose:
+              close(t);
+              break;
+            case ByteClass::kBinary:
+              // Where the program's operators are read, '-' and the others
+              // are operands.
+              if (binaryOf(c, set_) != nullptr) {
+                binary(t);
+                break;
+              }
+              [[fallthrough]];
+            default:
+              operand(t);
+              break;
+          }
         },
         [this](const Token& t) { take(t); });
   }
@@ -174,13 +185,7 @@ class InfixReader {
     if (afterOperand_) {
       fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
     }
-    open_.push(placeOf(t));
-    try {
-      floors_.push(floor_);
-    } catch (...) {
-      open_.pop();
-      throw;
-    }
+    scan_.pushPlaceOf(t, open_, Floor{floor_});
     floor_ = top_;
     watch_.heldOperator('(');
   }
@@ -196,9 +201,19 @@ class InfixReader {
       const Place at = placeOf(t);
       throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, at.offset, at);
     }
-    open_.pop();
-    floor_ = floors_.pop();
+    Floor outer{};
+    open_.pop(&outer);
+    floor_ = outer.below;
     watch_.closedParenthesis();
+  }
+
+  // A binary operator's byte, or a unary minus where an operand is due.
+  void binary(const Token& t) {
+    if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
+      negate(t);
+    } else {
+      operate(t);
+    }
   }
 
   static const Operator& operatorOf(const node* t) {
@@ -248,13 +263,16 @@ class InfixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
-  RunBytes run_;              // the run of word bytes being read
-  char byte_ = '\0';          // the token of one byte being read
-  PlaceStack open_;           // of the parentheses still open
-  BlockStack<node*> floors_;  // of all of them but the innermost
-  node* floor_ = nullptr;     // of the innermost, or null
-  node* operand_ = nullptr;   // the one that no operator holds, or null
-  node* top_ = nullptr;       // the operator on top, or null
+  RunBytes run_;      // the run of word bytes being read
+  char byte_ = '\0';  // the token of one byte being read
+  // The floor of the parenthesis open outside one, kept with its place.
+  struct Floor {
+    node* below;
+  };
+  PlaceStackWith<Floor> open_;  // of the parentheses still open
+  node* floor_ = nullptr;       // of the innermost, or null
+  node* operand_ = nullptr;     // the one that no operator holds, or null
+  node* top_ = nullptr;         // the operator on top, or null
   bool afterOperand_ = false;
 };
 

@@ -104,8 +104,7 @@ class PostfixWords {
         [this](std::string_view run, Place at, std::size_t readable) {
           operand(Token{TokenType::kOperand, run, at, readable});
         },
-        [this](char c) {
-          const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+        [this](char c, ByteClass kind) {
           if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
             operateByte(c, kind == ByteClass::kUnary);
           } else {

@@ -141,7 +141,7 @@ class PrefixReader {
     } else if (done_ != nullptr) {
       bytesDone(t, 0, false);
     } else {
-      operatorOf(t.text[0], t.type == TokenType::kUnary, placeOf(t));
+      operatorOf(t);
     }
   }
 
@@ -188,7 +188,8 @@ class PrefixReader {
           return true;
         }
       } else if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
-        operatorOf(c, kind == ByteClass::kUnary, input.last());
+        operatorOf(
+            Token{kind == ByteClass::kUnary ? TokenType::kUnary : TokenType::kBinary, text, {}});
       } else {
         leaf(text, joined);
       }
@@ -227,7 +228,7 @@ class PrefixReader {
         [this](std::string_view run, Place at, std::size_t /*readable*/) {
           take(Token{TokenType::kOperand, run, at});
         },
-        [this](char c) {
+        [this](char c, ByteClass /*kind*/) {
           byte_ = c;
           const TokenType type = binaryOf(c, set_) != nullptr              ? TokenType::kBinary
                                  : scan_.textbook() && c == kNegationToken ? TokenType::kUnary
@@ -258,9 +259,10 @@ class PrefixReader {
     complete(x);
   }
 
-  void operatorOf(char op, bool unary, Place at) {
-    const char info = unary ? kNegationToken : op;
-    wait(new node{info, s_z, s_z}, at);
+  // An operator token, which waits for its operands.
+  void operatorOf(const Token& t) {
+    const char info = t.type == TokenType::kUnary ? kNegationToken : t.text[0];
+    wait(new node{info, s_z, s_z}, t);
     watch_.waits(info);
   }
 
@@ -275,7 +277,7 @@ class PrefixReader {
       watch_.leaf(t.text);
       complete(x);
     } else {
-      operatorOf(t.text[0], t.type == TokenType::kUnary, placeOf(t));
+      operatorOf(t);
     }
   }
 
@@ -310,10 +312,10 @@ class PrefixReader {
   // will fill (null at the root) from the place it waits to fill: its left
   // while the left is empty, where its right holds s_z; else its right. So
   // an operator costs no cell but its place's.
-  void wait(node* x, Place at) {
+  void wait(node* x, const Token& t) {
     if (!replaying_) {
       try {
-        places_.push(at);
+        scan_.pushPlaceOf(t, places_);
       } catch (...) {
         delete x;
         throw;
@@ -398,7 +400,7 @@ class PrefixReader {
             } else {
               flush();
               const char op = x->l == s_z ? kNegationToken : x->info;
-              wait(new node{op, s_z, s_z}, Place{});
+              wait(new node{op, s_z, s_z}, Token{});
               watch_.waits(op);
             }
           },

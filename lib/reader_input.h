@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/block_stack.h"
 #include "lib/bytes.h"
+#include "lib/spill_stack.h"
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tokens.h"
@@ -44,31 +44,44 @@ constexpr std::size_t kRemainingTail = 20;
 std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
                                                             std::uint64_t trees);
 
-// A stack of places, as a reader reads them: each its offset alone, and
-// each run of places on one line their line and where it starts, once. A
-// place of an input on one line thus costs 8 bytes, in blocks, and a push
-// or a pop no allocation but at a block's edge.
-class PlaceStack {
+// No more than the place.
+struct NoExtra {};
+
+// A stack of places, as a reader reads them, each with what the reader
+// keeps beside it: each place its offset alone, and each run of places on
+// one line their line and where it starts, once. A place of an input on one
+// line thus costs 8 bytes and its extra where the stack is as shallow as a
+// balanced tree's depth, and a cell of them deeper.
+template <class Extra>
+class PlaceStackWith {
  public:
   // Throws std::bad_alloc, with the stack as it was, where memory is due and
   // cannot be had.
-  void push(Place p) {
-    offsets_.push(p.offset);
-    if (size_ == 0 || p.line != line_.line) {
+  void push(Place p, Extra extra = {}) { push(p.offset, p.line, p.offset - p.column, extra); }
+
+  // The same, of the byte at `offset` on `line`, which starts after the
+  // offset `lineStart`.
+  void push(std::uint64_t offset, std::uint64_t line, std::uint64_t lineStart, Extra extra = {}) {
+    entries_.push(Entry{extra, offset});
+    if (size_ == 0 || line != line_.line) {
       try {
-        newLine(p);
+        newLine(line, lineStart);
       } catch (...) {
-        offsets_.pop();
+        entries_.pop();
         throw;
       }
     }
     ++size_;
   }
 
-  // The stack must not be empty.
-  Place pop() {
-    const std::uint64_t offset = offsets_.pop();
-    const Place p{offset, line_.line, offset - line_.start};
+  // The place on top, and its extra where asked. The stack must not be
+  // empty.
+  Place pop(Extra* extra = nullptr) {
+    const Entry e = entries_.pop();
+    if (extra != nullptr) {
+      *extra = static_cast<const Extra&>(e);
+    }
+    const Place p{e.offset, line_.line, e.offset - line_.start};
     if (--size_ == line_.first && size_ != 0) {
       line_ = lines_.pop();
     }
@@ -78,24 +91,30 @@ class PlaceStack {
   int empty() const { return size_ == 0 ? 1 : 0; }
 
  private:
+  // The extra as a base, so that an empty one takes no byte.
+  struct Entry : Extra {
+    std::uint64_t offset;
+  };
   struct Line {
     std::uint64_t line;
     std::uint64_t start;  // the offset before the line's first byte
     std::uint64_t first;  // the places below the line's first
   };
 
-  [[gnu::noinline]] void newLine(Place p) {
+  [[gnu::noinline]] void newLine(std::uint64_t line, std::uint64_t start) {
     if (size_ != 0) {
       lines_.push(line_);
     }
-    line_ = {p.line, p.offset - p.column, size_};
+    line_ = {line, start, size_};
   }
 
-  BlockStack<std::uint64_t> offsets_;
-  BlockStack<Line> lines_;  // those below the top one
-  Line line_{};             // of the place on top
+  SpillStack<Entry, 64> entries_;
+  SpillStack<Line, 4> lines_;  // those below the top one
+  Line line_{};                // of the place on top
   std::uint64_t size_ = 0;
 };
+
+using PlaceStack = PlaceStackWith<NoExtra>;
 
 // The C stream under a buffer that reads through C stdio, as std::cin's does
 // while it is synchronised with it, or null. Such a buffer reports a failed
@@ -193,6 +212,14 @@ class ReaderInput {
   // byte read last.
   Place lastRun(std::size_t size) const {
     return {read_ - (size - 1), line_, read_ - lineStart_ - (size - 1)};
+  }
+
+  // Pushes the place of the byte read last, or of the run of `size` bytes
+  // that ends with it, without making it: made whole, its fields would be
+  // read in one load that waits on the store of the count.
+  template <class Extra>
+  void pushLast(PlaceStackWith<Extra>& places, std::size_t size, Extra extra) const {
+    places.push(read_ - (size - 1), line_, lineStart_, extra);
   }
 
   // Notes the byte read last as the last one that made a node, for end().

@@ -129,6 +129,16 @@ class Scanner {
     return t.place.offset != 0 ? t.place : input_.lastRun(t.text.size());
   }
 
+  // The same, pushed on `places` with `extra`.
+  template <class Extra>
+  void pushPlaceOf(const Token& t, PlaceStackWith<Extra>& places, Extra extra = {}) const {
+    if (t.place.offset != 0) {
+      places.push(t.place, extra);
+    } else {
+      input_.pushLast(places, t.text.size(), extra);
+    }
+  }
+
   // For a reader that reads bytes itself while no token is under way: the
   // next byte, never past the end; and a byte given back, which next()
   // reads first.
@@ -296,7 +306,8 @@ class Scanner {
 // ReaderInput::lastRun gives it, and the bytes that may be read at its
 // start (0 for its own alone); the blanks of the reading
 // skipped, and a byte that may begin a blank of several given back to the
-// scanner; each other byte, marked as one that makes a node, to `byte`;
+// scanner; each other byte, marked as one that makes a node, to `byte`
+// with its class in the textbook's reading;
 // and where a token of the scanner's is under way, that token to `token`. A byte's place is made
 // only where it is asked for: made for every byte, it would wait on the count of the byte just
 // read.
@@ -371,7 +382,7 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
       }
     }
     input.markNode();
-    byte(c);
+    byte(c, kind);
   }
 }
 

@@ -405,27 +405,37 @@ void expectSame(const Place& got, const Place& want) {
   EXPECT_EQ(got.column, want.column);
 }
 
-// Each place given back as it was given, in pushes and pops that cross the
-// edges of blocks and lines back and forth.
+// Each place given back as it was given, with what was kept beside it, in
+// pushes and pops that cross the edges of lines and of what the stack
+// holds in itself, back and forth.
 TEST(PlaceStack, GivesEachPlaceBack) {
+  struct Beside {
+    std::size_t index;
+  };
   const std::vector<Place> places = placesOnLines(3000);
-  PlaceStack stack;
+  PlaceStackWith<Beside> stack;
   std::size_t size = 0;  // the places[0, size) pushed
   std::uint32_t random = 1;
+  const auto popped = [&stack, &places, &size] {
+    Beside beside{};
+    expectSame(stack.pop(&beside), places[--size]);
+    EXPECT_EQ(beside.index, size);
+  };
   for (int step = 0; step < 40000; ++step) {
     random = random * 1103515245U + 12345U;
     // Mostly up in the first half, mostly down in the second.
     const bool up = ((random >> 16) % 8) < (step < 20000 ? 5U : 3U);
     if (up && size < places.size()) {
-      stack.push(places[size++]);
+      stack.push(places[size], Beside{size});
+      ++size;
     } else if (size > 0) {
       SCOPED_TRACE(testing::Message() << "step " << step);
-      expectSame(stack.pop(), places[--size]);
+      popped();
     }
     ASSERT_EQ(stack.empty(), size == 0 ? 1 : 0);
   }
   while (size > 0) {
-    expectSame(stack.pop(), places[--size]);
+    popped();
   }
   EXPECT_EQ(stack.empty(), 1);
 }
@@ -445,13 +455,14 @@ TEST(PlaceStack, FailedPushIsNoOp) {
     }
     return pushed;
   };
-  const long start = alloc::calls();
+  long allocations = 0;  // of the pushes, once the stack is made
   {
     PlaceStack stack;
+    const long start = alloc::calls();
     ASSERT_EQ(pushAll(stack), places.size());
+    allocations = alloc::calls() - start;
   }
-  const long allocations = alloc::calls() - start;
-  ASSERT_GT(allocations, 2);  // blocks of places and of lines
+  ASSERT_GT(allocations, 0);  // where the places spill out of the stack itself
   for (long n = 1; n <= allocations; ++n) {
     SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << allocations);
     const alloc::Mark before = alloc::mark();
