@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "lib/operators.h"
+#include "lib/prefetch.h"
 #include "lib/reader_input.h"
 #include "lib/scanner.h"
 #include "lib/tokens.h"
@@ -249,6 +250,7 @@ class InfixReader {
   // takes its place.
   void reduce() {
     node* const x = top_;
+    prefetch(behind(x));
     top_ = x->r;
     x->r = operand_;
     operand_ = x;

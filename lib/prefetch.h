@@ -33,6 +33,16 @@ inline const void* aheadOf(const Node* t) {
   return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(t) + kAheadOfLeaf);
 }
 
+// The same distance before t: the readers of infix and prefix take their
+// waiting operators back in the reverse of the order they made them, so the
+// ones that they take next lie mostly in the few kilobytes below.
+template <class Node>
+inline const void* behind(const Node* t) {
+  // An address for a hint, never read.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(t) - kAheadOfLeaf);
+}
+
 }  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_PREFETCH_H

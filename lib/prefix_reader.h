@@ -12,6 +12,7 @@
 
 #include "lib/infix_reader.h"
 #include "lib/operators.h"
+#include "lib/prefetch.h"
 #include "lib/reader_input.h"
 #include "lib/scanner.h"
 #include "lib/tokens.h"
@@ -351,6 +352,7 @@ class PrefixReader {
         watch_.filledLeft();
         return;
       }
+      prefetch(behind(w));
       top_ = w->r;
       w->r = x;
       w->info = operatorAt(w);
