@@ -265,7 +265,6 @@ class InfixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
-  RunBytes run_;      // the run of word bytes being read
   char byte_ = '\0';  // the token of one byte being read
   // The floor of the parenthesis open outside one, kept with its place.
   struct Floor {
