@@ -300,11 +300,14 @@ class PrefixReader {
           Token{t.type, t.text.substr(i, 1), at}, ExpressionError::Kind::kTrailingInput, 0);
     }
     bytesFailed_ = Words{ExpressionError::Kind::kTrailingInput, at, std::string(1, t.text[i]), 0};
-    if (t.type == TokenType::kOperand) {
-      asWords(t.text.substr(i), joined);
+    // A run is read again with the tree, as the rest of its last token or
+    // as a token of its own; a byte comes after it, as the next step.
+    const std::string_view rest = t.text.substr(i);
+    if (joined || rest.size() > 1) {
+      asWords(rest, joined);
     } else {
       asWords("", false);
-      word(t);
+      word(Token{t.type, rest, at});
     }
   }
 

@@ -754,6 +754,31 @@ std::vector<WalkCase> cases() {
        "1:4 '+'    stopped: the error follows          a*b\n",
        "tree-walk: standard input:1:4: '+' needs two operands and has one\nab*+\n   ^\n",
        1},
+      // Prefix read again as words where the bytes make a tree too soon:
+      // a byte that comes next is a step of its own, a run is read again
+      // with the tree.
+      {"PrefixTraceByteAfter",
+       {"--from=prefix", "--trace"},
+       "+ab c\n",
+       "token      what the reader did                 waiting, bottom to top\n"
+       "1:1 '+'    waits for its operands              +\n"
+       "1:2 'ab'   completed 1, the tree is whole\n"
+       "1:5 'c'    read again, a word an operand       ab+\n"
+       "1:5 'c'    completed 1, the tree is whole\n"
+       "end        popped the result\n",
+       "",
+       0},
+      {"PrefixTraceRunAfter",
+       {"--from=prefix", "--trace"},
+       "+aa bb\n",
+       "token      what the reader did                 waiting, bottom to top\n"
+       "1:1 '+'    waits for its operands              +\n"
+       "1:2 'aa'   completed 1, the tree is whole\n"
+       "1:5 'bb'   read again, a word an operand\n"
+       "1:5 'bb'   the tree is whole\n"
+       "end        popped the result\n",
+       "",
+       0},
       {"Stats",
        {"--stats"},
        "ab+c*\n",
