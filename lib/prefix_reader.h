@@ -2,6 +2,7 @@
 #define TREE_TRAVERSAL_LIB_PREFIX_READER_H
 
 // The prefix reader, over any watcher (watch.h). Internal: never installed.
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -39,7 +40,7 @@ class LeafBits {
     ++size_;
   }
 
-  bool operator[](std::uint64_t i) const {
+  bool operator[](std::size_t i) const {
     const std::uint64_t w = i / 64 < full_.size() ? full_[i / 64] : word_;
     return ((w >> (i % 64)) & 1U) != 0;
   }
@@ -47,7 +48,7 @@ class LeafBits {
  private:
   std::vector<std::uint64_t> full_;
   std::uint64_t word_ = 0;
-  std::uint64_t size_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Each operator waits for its operands, the left one first; a node that is
@@ -383,7 +384,7 @@ class PrefixReader {
     replaying_ = true;
     watch_.rereadAsWords();
     std::string word;
-    std::uint64_t leaf = 0;
+    std::size_t leaf = 0;
     const auto flush = [this, &word] {
       if (!word.empty()) {
         node* const x = makeNode(word);

@@ -3,7 +3,7 @@
 
 // A stack of small plain items for the readers' bookkeeping, most of it in
 // place. Internal: never installed.
-#include <cstdint>
+#include <cstddef>
 #include <type_traits>
 
 #include "util/Stack.h"
@@ -42,7 +42,7 @@ class SpillStack {
  private:
   T here_[N];
   Stack<T> spilled_{50};
-  std::uint64_t size_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace tree_traversal
