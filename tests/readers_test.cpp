@@ -380,8 +380,8 @@ INSTANTIATE_TEST_SUITE_P(,
 
 // The readers keep the places of what waits, for the error that it never
 // comes to. Places as a reader gives them: offsets rising, lines of 700
-// places each, so that a line runs past a block, and a last one past 32
-// bits of line and column.
+// places each, so that a line runs past what the stack holds in itself,
+// and a last one past 32 bits of line and column.
 std::vector<Place> placesOnLines(std::uint64_t count) {
   std::vector<Place> places;
   std::uint64_t line = 1;
