@@ -139,27 +139,13 @@ class InfixReader {
         },
         [this](char c, ByteClass kind) {
           byte_ = c;
-          // What each step reads of a token is its bytes and its place.
-          const Token t{TokenType::kOperand, std::string_view(&byte_, 1), Place{}};
-          switch (kind) {
-            case ByteClass::kOpen:
-              open(t);
-              break;
-            case ByteClass::kClose:
-              close(t);
-              break;
-            case ByteClass::kBinary:
-              // Where the program's operators are read, '-' and the others
-              // are operands.
-              if (binaryOf(c, set_) != nullptr) {
-                binary(t);
-                break;
-              }
-              [[fallthrough]];
-            default:
-              operand(t);
-              break;
-          }
+          // Where the program's operators are read, '-' and the others are
+          // operands.
+          const TokenType type = kind == ByteClass::kOpen       ? TokenType::kOpen
+                                 : kind == ByteClass::kClose    ? TokenType::kClose
+                                 : binaryOf(c, set_) != nullptr ? TokenType::kBinary
+                                                                : TokenType::kOperand;
+          take(Token{type, std::string_view(&byte_, 1), Place{}});
         },
         [this](const Token& t) { take(t); });
   }
