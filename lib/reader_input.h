@@ -169,37 +169,51 @@ class ReaderInput {
     return ch;
   }
 
-  // The run of word bytes that `first`, the byte just read, begins, as far
-  // as the buffer's area holds it, taken whole and marked as making a node:
-  // a view into the buffer, valid until the next read, with the bytes that
-  // may be read there, and whether the byte after it is there to read (else
-  // the run may go on past the area). Empty, with nothing taken, where the
-  // buffer keeps no area.
-  BufferAreas::Run wordRun(char first, bool& ended) {
-    std::streambuf& b = access_.buffer();
-    const BufferAreas::Run run = BufferAreas::takeRun(b, first, [](char* from, const char* end) {
-      if (from != end && !isWordByte(*from)) {
-        return from;  // a run of one byte, as every operand of most inputs
-      }
-      while (end - from >= 8) {
-        const unsigned n = leadingWordBytes(from);
-        from += n;
-        if (n < 8) {
-          return from;
-        }
-      }
-      while (from != end && isWordByte(*from)) {
-        ++from;
-      }
-      return from;
-    });
+  // For a loop that reads the buffer's bytes itself, its place in a
+  // register: a store for each byte of the buffer's pointer and of the
+  // count, each waiting on the one before, would cost more than the rest
+  // of the loop. The bytes that the buffer holds, filled first where it
+  // holds none, as next() fills it; a buffer that keeps no area gives one
+  // byte at a time, held here. The loop reads them from the first on and,
+  // having read the byte at p, calls readThrough(p) before it asks for a
+  // place or marks a node, newlineAt(p) where that byte is a newline, and
+  // leave(q), q the first byte it has not read, before anything else
+  // reads the input. Empty at the end of the input, with `ended` set, and
+  // eofbit as next() sets it.
+  std::string_view area(bool& ended) {
     ended = false;
-    if (!run.bytes.empty()) {
-      read_ += run.bytes.size() - 1;
-      markRead_ = read_;
-      ended = BufferAreas::holds(b);
+    std::streambuf& b = access_.buffer();
+    std::string_view bytes = BufferAreas::unread(b);
+    if (bytes.empty()) {
+      const int ch = access_.call([](std::streambuf& s) { return s.sbumpc(); });
+      if (traits::eq_int_type(ch, traits::eof())) {
+        atEnd();
+        ended = true;
+        return {};
+      }
+      // Its first byte taken already, the rest of the area follows.
+      single_ = traits::to_char_type(ch);
+      bytes = {&single_, 1};
     }
-    return run;
+    areaStart_ = bytes.data();
+    areaRead_ = read_;
+    return bytes;
+  }
+
+  void readThrough(const char* p) {
+    read_ = areaRead_ + static_cast<std::uint64_t>(p - areaStart_) + 1;
+  }
+
+  void newlineAt(const char* p) {
+    readThrough(p);
+    newline();
+  }
+
+  void leave(const char* next) {
+    if (areaStart_ != &single_) {
+      BufferAreas::takeTo(access_.buffer(), next);
+    }
+    read_ = areaRead_ + static_cast<std::uint64_t>(next - areaStart_);
   }
 
   // Bytes read so far.
@@ -265,6 +279,11 @@ class ReaderInput {
   std::uint64_t lineStart_ = 0;  // the bytes read before the current line
   std::uint64_t markLine_ = 1;   // where the marked byte's line was left
   std::uint64_t markLineStart_ = 0;
+  // The area that a loop reads (area()): where it starts, the bytes read
+  // before it, and the byte taken to fill it where it is not the buffer's.
+  const char* areaStart_ = nullptr;
+  std::uint64_t areaRead_ = 0;
+  char single_ = '\0';
 };
 
 }  // namespace tree_traversal

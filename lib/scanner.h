@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/bytes.h"
 #include "lib/operators.h"
 #include "lib/reader_input.h"
 #include "tree-traversal/errors.h"
@@ -152,6 +153,8 @@ class Scanner {
     return ch;
   }
   void giveBack(int ch, Place at) { hold(ch, at); }
+  // The input is read to its end by such a reader.
+  void ended() { atEnd_ = true; }
 
   // The next token. A byte's place is made only for a token's first byte:
   // made for every byte, it would wait on the count of the byte just read.
@@ -299,22 +302,43 @@ class Scanner {
   int pending_ = 0;
 };
 
+// The first byte at or after `from`, before `end`, that is not a byte of a
+// word; `end` where all are. Eight bytes at a time, without a branch on
+// each, as a run's end, which comes after any number of them, would be
+// mispredicted.
+inline const char* wordEnd(const char* from, const char* end) {
+  if (from != end && !isWordByte(*from)) {
+    return from;  // a run of one byte, as every operand of most inputs
+  }
+  while (end - from >= 8) {
+    const unsigned n = leadingWordBytes(from);
+    from += n;
+    if (n < 8) {
+      return from;
+    }
+  }
+  while (from != end && isWordByte(*from)) {
+    ++from;
+  }
+  return from;
+}
+
 // Drives a reader that reads bytes itself, where nobody watches: each run
-// of word bytes gathered as it comes, while the scanner reads words, and
-// handed to `run` whole, with its first byte's place, or a place of offset
-// 0 where the run's last byte is the byte just read, so that
-// ReaderInput::lastRun gives it, and the bytes that may be read at its
-// start (0 for its own alone); the blanks of the reading
-// skipped, and a byte that may begin a blank of several given back to the
-// scanner; each other byte, marked as one that makes a node, to `byte`
-// with its class in the textbook's reading;
-// and where a token of the scanner's is under way, that token to `token`. A byte's place is made
-// only where it is asked for: made for every byte, it would wait on the count of the byte just
-// read.
+// of word bytes, while the scanner reads words, handed to `run` whole, with
+// its first byte's place, or a place of offset 0 where the run's last byte
+// is the byte just read, so that ReaderInput::lastRun gives it, and the
+// bytes that may be read at its start (0 for its own alone); the blanks of
+// the reading skipped, and a byte that may begin a blank of several given
+// back to the scanner; each other byte, marked as one that makes a node, to
+// `byte` with its class in the textbook's reading; and where a token of the
+// scanner's is under way, that token to `token`. The bytes are read from
+// the buffer's area (ReaderInput::area), and a byte's place is made only
+// where it is asked for. Where a reader throws, the input is left after
+// the byte that it was given.
 template <class Run, class Byte, class TokenOf>
 void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
   ReaderInput& input = scan.input();
-  RunBytes bytes;
+  RunBytes bytes;  // of a run that goes on past an area
   bool inRun = false;
   Place at{};
   const auto endRun = [&] {
@@ -333,56 +357,77 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
       token(t);
       continue;
     }
-    const int ch = scan.nextByte();
-    if (ch == std::char_traits<char>::eof()) {
+    bool ended = false;
+    const std::string_view area = input.area(ended);
+    if (ended) {
+      scan.ended();
       endRun();
       return;
     }
-    const char c = std::char_traits<char>::to_char_type(ch);
-    const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-    // One branch, which goes the same way for every byte where words are
-    // not read; a branch on the byte's class first would follow the bytes.
-    if (static_cast<int>(scan.readsWords()) & static_cast<int>(kind == ByteClass::kWord)) {
-      if (!inRun) {
-        // Most runs lie whole in the buffer's area, and are handed on from
-        // there.
-        bool ended = false;
-        const BufferAreas::Run whole = input.wordRun(c, ended);
-        if (ended) {
-          run(whole.bytes, Place{}, whole.readable);
-          continue;
-        }
-        // The run goes on past the area: its place now, before the bytes
-        // after it are read.
-        at = input.lastRun(std::max<std::size_t>(whole.bytes.size(), 1));
-        inRun = true;
-        bytes.clear();
-        if (!whole.bytes.empty()) {
-          for (const char d : whole.bytes) {
-            bytes.push(d);
+    const char* const end = area.data() + area.size();
+    const char* p = area.data();
+    try {
+      for (; p != end; ++p) {
+        const char c = *p;
+        const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+        // One branch, which goes the same way for every byte where words
+        // are not read; a branch on the byte's class first would follow
+        // the bytes.
+        if (static_cast<int>(scan.readsWords()) & static_cast<int>(kind == ByteClass::kWord)) {
+          if (inRun) {
+            bytes.push(c);  // the run from the area before goes on
+            input.readThrough(p);
+            input.markNode();
+            continue;
+          }
+          const char* const first = p;
+          p = wordEnd(p + 1, end) - 1;  // the run's last byte
+          const std::string_view whole(first, static_cast<std::size_t>(p - first) + 1);
+          input.readThrough(p);
+          input.markNode();
+          if (p + 1 != end) {
+            // Most runs lie whole in the area, and are handed on from there.
+            run(whole, Place{}, static_cast<std::size_t>(end - first));
+          } else {
+            // The run may go on past the area: its place now.
+            at = input.lastRun(whole.size());
+            inRun = true;
+            bytes.clear();
+            for (const char d : whole) {
+              bytes.push(d);
+            }
           }
           continue;
         }
+        endRun();
+        if (c == ' ') {
+          continue;
+        }
+        if (c == '\n') {
+          input.newlineAt(p);
+          continue;
+        }
+        if (scan.textbook()) {
+          if (kind == ByteClass::kBlank) {
+            continue;
+          }
+          if (kind == ByteClass::kLead) {
+            input.leave(p + 1);
+            scan.giveBack(std::char_traits<char>::to_int_type(c), input.last());
+            break;
+          }
+        }
+        input.readThrough(p);
+        input.markNode();
+        byte(c, kind);
       }
-      bytes.push(c);
-      input.markNode();
-      continue;
+    } catch (...) {
+      input.leave(p + 1);
+      throw;
     }
-    endRun();
-    if (c == ' ' || c == '\n') {
-      continue;
+    if (p == end) {
+      input.leave(end);
     }
-    if (scan.textbook()) {
-      if (kind == ByteClass::kBlank) {
-        continue;
-      }
-      if (kind == ByteClass::kLead) {
-        scan.giveBack(ch, input.last());
-        continue;
-      }
-    }
-    input.markNode();
-    byte(c, kind);
   }
 }
 

@@ -48,38 +48,16 @@ class BufferAreas : public std::streambuf {
     return traits_type::to_int_type(*p);
   }
 
-  // A run of bytes in the get area: its bytes, and how many bytes may be
-  // read from its start, its own and those after it in the area.
-  struct Run {
-    std::string_view bytes;
-    std::size_t readable;
-  };
-
-  // Where `first`, the byte just taken, still lies before the get area's
-  // next byte, as it does in a buffer that keeps an area: takes the bytes
-  // after it up to `end(from, areaEnd)`, the first that the run does not
-  // take, and returns them with it as one run of the area, valid until the
-  // buffer is read again; else an empty run, and nothing is taken. The run
-  // must not take a newline, which the caller counts.
-  template <class End>
-  static Run takeRun(std::streambuf& b, char first, End end) {
+  // The get area's bytes not yet taken: from the next one to its end.
+  static std::string_view unread(std::streambuf& b) {
     char* const p = (b.*&BufferAreas::gptr)();
-    char* const start = (b.*&BufferAreas::eback)();
-    if (p == nullptr || p == start || p[-1] != first) {
-      return {{}, 0};
-    }
-    char* const areaEnd = (b.*&BufferAreas::egptr)();
-    char* const q = end(p, areaEnd);
-    if (q != p) {
-      (b.*&BufferAreas::setg)(start, q, areaEnd);
-    }
-    return {{p - 1, static_cast<std::size_t>(q - p) + 1},
-            static_cast<std::size_t>(areaEnd - p) + 1};
+    return {p, static_cast<std::size_t>((b.*&BufferAreas::egptr)() - p)};
   }
 
-  // Whether the get area holds a byte.
-  static bool holds(std::streambuf& b) {
-    return (b.*&BufferAreas::gptr)() != (b.*&BufferAreas::egptr)();
+  // Takes the get area's bytes before `next`, which lies in it.
+  static void takeTo(std::streambuf& b, const char* next) {
+    char* const p = (b.*&BufferAreas::gptr)();
+    (b.*&BufferAreas::setg)((b.*&BufferAreas::eback)(), p + (next - p), (b.*&BufferAreas::egptr)());
   }
 
   // Puts " c " into the put area where it has room for it.

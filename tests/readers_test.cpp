@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ios>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -300,6 +301,37 @@ TEST_P(ReadFails, NotAndKeepsErrno) {
   EXPECT_EQ(errno, EDOM);
   EXPECT_TRUE(in.eof());
 }
+
+// An error leaves the stream just after the token at fault, as a reader
+// of one byte at a time would, whatever it has read ahead in the buffer.
+struct LeftCase {
+  const char* name;
+  Notation from;
+  Operators operators;
+  std::string input;
+  std::string rest;  // what the stream still holds
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class LeavesAfter : public testing::TestWithParam<LeftCase> {};
+
+TEST_P(LeavesAfter, TheByteAtFault) {
+  const LeftCase& c = GetParam();
+  support::BytesIn in(c.input);
+  EXPECT_THROW(releaseTree(readExpression(in, c.from, c.operators)), ExpressionError);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in.rdbuf()), {}), c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    LeavesAfter,
+    testing::Values(
+        LeftCase{"InfixUnopened", Notation::kInfix, Operators::kProgram, "a+b)c*d", "c*d"},
+        LeftCase{"InfixOperand", Notation::kInfix, Operators::kTextbook, "x1 y2+3", "+3"},
+        LeftCase{"InfixAfterLines", Notation::kInfix, Operators::kTextbook, "a\n+\n)b", "b"},
+        LeftCase{"PrefixTrailing", Notation::kPrefix, Operators::kProgram, "+ab cd", "d"}),
+    [](const testing::TestParamInfo<LeftCase>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(,
                          ReadFails,
