@@ -95,6 +95,11 @@ class InfixReader {
           ExpressionError::Kind::kOperandMissing, input.read(), input.end(), '\0', 0);
     }
     if (open_.empty() == 0) {
+      // What the innermost holds is built first, as its ')' would build
+      // it, so that a trace shows how far the reading came.
+      while (top_ != floor_) {
+        reduce();
+      }
       const Place unclosed = open_.pop();  // the innermost
       throw UnmatchedParenthesis(
           ExpressionError::Kind::kUnclosedParenthesis, unclosed.offset, unclosed);
@@ -109,20 +114,23 @@ class InfixReader {
   }
 
  private:
-  // Inline, so that a token made by the byte loop is never put in memory.
-  [[gnu::always_inline]] void take(const Token& t) {
+  // Each step takes its token's bytes and its place apart, the place as a
+  // pointer, null for the bytes just read (a place of offset 0), so that
+  // no token or place of the byte loop's is put in memory.
+  void take(const Token& t) {
+    const Place* const at = t.place.offset != 0 ? &t.place : nullptr;
     switch (t.type) {
       case TokenType::kOpen:
-        open(t);
+        open(t.text, at);
         break;
       case TokenType::kClose:
-        close(t);
+        close(t.text, at);
         break;
       case TokenType::kBinary:
-        binary(t);
+        binary(t.text, at);
         break;
       default:
-        operand(t);
+        operand(t.text, at);
         break;
     }
   }
@@ -134,59 +142,80 @@ class InfixReader {
   void readFast() {
     eachByte(
         scan_,
-        [this](std::string_view run, Place at, std::size_t /*readable*/) {
-          operand(Token{TokenType::kOperand, run, at});
+        [this](std::string_view run, const Place& at, std::size_t /*readable*/) {
+          if (at.offset == 0) {
+            operand(run, nullptr);
+          } else {
+            operand(run, &at);
+          }
         },
         [this](char c, ByteClass kind) {
           byte_ = c;
-          // Where the program's operators are read, '-' and the others are
-          // operands.
-          const TokenType type = kind == ByteClass::kOpen       ? TokenType::kOpen
-                                 : kind == ByteClass::kClose    ? TokenType::kClose
-                                 : binaryOf(c, set_) != nullptr ? TokenType::kBinary
-                                                                : TokenType::kOperand;
-          take(Token{type, std::string_view(&byte_, 1), Place{}});
+          const std::string_view text(&byte_, 1);
+          switch (kind) {
+            case ByteClass::kOpen:
+              open(text, nullptr);
+              break;
+            case ByteClass::kClose:
+              close(text, nullptr);
+              break;
+            default:
+              // Where the program's operators are read, '-' and the others
+              // are operands.
+              if (binaryOf(c, set_) != nullptr) {
+                binary(text, nullptr);
+              } else {
+                operand(text, nullptr);
+              }
+              break;
+          }
         },
         [this](const Token& t) { take(t); });
   }
 
-  Place placeOf(const Token& t) const { return scan_.placeOf(t); }
+  static Token tokenOf(std::string_view text, const Place* at) {
+    return Token{TokenType::kOperand, text, at != nullptr ? *at : Place{}};
+  }
+
+  Place placeOf(std::string_view text, const Place* at) const {
+    return scan_.placeOf(tokenOf(text, at));
+  }
 
   template <class Error>
-  [[noreturn]] void fault(const Token& t, ExpressionError::Kind kind) const {
-    Token placed = t;
-    placed.place = placeOf(t);
-    throwAt<Error>(placed, kind, 0);
+  [[noreturn, gnu::noinline, gnu::cold]] void fault(std::string_view text,
+                                                    const Place* at,
+                                                    ExpressionError::Kind kind) const {
+    const Place placed = placeOf(text, at);
+    throwAt<Error>(tokenOf(text, &placed), kind, 0);
   }
 
-  void operand(const Token& t) {
+  void operand(std::string_view text, const Place* at) {
     if (afterOperand_) {
-      fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
+      fault<OperandsLeftOver>(text, at, ExpressionError::Kind::kOperatorMissing);
     }
-    operand_ = makeNode(t.text);  // none is held where an operand is due
+    operand_ = makeNode(text);  // none is held where an operand is due
     afterOperand_ = true;
-    watch_.pushedOperand(t.text);
+    watch_.pushedOperand(text);
   }
 
-  void open(const Token& t) {
+  void open(std::string_view text, const Place* at) {
     if (afterOperand_) {
-      fault<OperandsLeftOver>(t, ExpressionError::Kind::kOperatorMissing);
+      fault<OperandsLeftOver>(text, at, ExpressionError::Kind::kOperatorMissing);
     }
-    scan_.pushPlaceOf(t, open_, Floor{floor_});
+    scan_.pushPlaceOf(tokenOf(text, at), open_, Floor{floor_});
     floor_ = top_;
     watch_.heldOperator('(');
   }
 
-  void close(const Token& t) {
+  void close(std::string_view text, const Place* at) {
     if (!afterOperand_) {
-      fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
+      fault<MissingOperands>(text, at, ExpressionError::Kind::kOperandMissing);
     }
     while (top_ != floor_) {
       reduce();
     }
     if (open_.empty() != 0) {
-      const Place at = placeOf(t);
-      throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, at.offset, at);
+      unopened(text, at);
     }
     Floor outer{};
     open_.pop(&outer);
@@ -195,11 +224,17 @@ class InfixReader {
   }
 
   // A binary operator's byte, or a unary minus where an operand is due.
-  void binary(const Token& t) {
-    if (!afterOperand_ && set_ == Operators::kTextbook && t.text[0] == kNegation.token) {
-      negate(t);
+  [[noreturn, gnu::noinline, gnu::cold]] void unopened(std::string_view text,
+                                                       const Place* at) const {
+    const Place p = placeOf(text, at);
+    throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, p.offset, p);
+  }
+
+  void binary(std::string_view text, const Place* at) {
+    if (!afterOperand_ && set_ == Operators::kTextbook && text[0] == kNegation.token) {
+      negate();
     } else {
-      operate(t);
+      operate(text, at);
     }
   }
 
@@ -207,11 +242,11 @@ class InfixReader {
     return t->info == kNegationToken ? kNegation : binaryAt(t->info);
   }
 
-  void operate(const Token& t) {
+  void operate(std::string_view text, const Place* at) {
     if (!afterOperand_) {
-      fault<MissingOperands>(t, ExpressionError::Kind::kOperandMissing);
+      fault<MissingOperands>(text, at, ExpressionError::Kind::kOperandMissing);
     }
-    const Operator& now = *binaryOf(t.text[0], set_);
+    const Operator& now = *binaryOf(text[0], set_);
     while (top_ != floor_ && appliesFirst(operatorOf(top_), now)) {
       reduce();
     }
@@ -223,7 +258,7 @@ class InfixReader {
 
   // A prefix operator takes nothing off: what is held binds the operand
   // that comes, not the minus.
-  void negate(const Token& /*t*/) {
+  void negate() {
     holdNew(kNegationToken, s_z);
     watch_.heldOperator(kNegationToken);
   }

@@ -79,6 +79,47 @@ constexpr ByteClasses kTextbookBytes = [] {
   return t;
 }();
 
+// What the byte loop (eachByte) does with a byte, in one of the readings:
+// hands it on as a token of its own, skips it, counts a line, gives it
+// back to the scanner as a byte that may begin a blank of several, or
+// reads the run of word bytes that it begins. Looked up with its class,
+// so that the loop takes one branch for most bytes.
+enum class Step : unsigned char { kByte, kSkip, kNewline, kLead, kWord };
+
+struct ByteStep {
+  Step step;
+  ByteClass kind;  // in the textbook's reading
+};
+
+struct ByteSteps {
+  ByteStep of[256];
+};
+
+constexpr ByteSteps stepsOf(bool textbook, bool words) {
+  ByteSteps t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const ByteClass kind = textbookClassOf(static_cast<unsigned char>(b));
+    Step step = Step::kByte;
+    if (b == ' ') {
+      step = Step::kSkip;
+    } else if (b == '\n') {
+      step = Step::kNewline;
+    } else if (textbook && kind == ByteClass::kBlank) {
+      step = Step::kSkip;
+    } else if (textbook && kind == ByteClass::kLead) {
+      step = Step::kLead;
+    } else if (words && kind == ByteClass::kWord) {
+      step = Step::kWord;
+    }
+    t.of[b] = ByteStep{step, kind};
+  }
+  return t;
+}
+
+inline constexpr ByteSteps kProgramSteps = stepsOf(false, false);
+inline constexpr ByteSteps kByteSteps = stepsOf(true, false);
+inline constexpr ByteSteps kWordSteps = stepsOf(true, true);
+
 // Bytes put one at a time with no call but where they outgrow their room.
 class RunBytes {
  public:
@@ -113,13 +154,25 @@ class Scanner {
         set_(set),
         negation_(set == Operators::kTextbook ? negation : '\0'),
         parentheses_(parentheses),
-        words_(set == Operators::kTextbook) {}
+        words_(set == Operators::kTextbook),
+        steps_(words_ ? &kWordSteps : &kByteSteps) {
+    if (set != Operators::kTextbook) {
+      steps_ = &kProgramSteps;
+    }
+  }
 
   bool textbook() const { return set_ == Operators::kTextbook; }
 
   // Stops reading runs as words: from here on every byte is a token.
-  void readBytes() { words_ = false; }
+  void readBytes() {
+    words_ = false;
+    if (steps_ == &kWordSteps) {
+      steps_ = &kByteSteps;
+    }
+  }
   bool readsWords() const { return words_; }
+  // What the byte loop does with each byte, as the reading stands.
+  const ByteSteps& steps() const { return *steps_; }
 
   const ReaderInput& input() const { return input_; }
   ReaderInput& input() { return input_; }
@@ -292,6 +345,7 @@ class Scanner {
   const char negation_;
   const bool parentheses_;
   bool words_;
+  const ByteSteps* steps_;
   bool atEnd_ = false;
   char byte_ = '\0';
   RunBytes run_;
@@ -366,60 +420,66 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
     }
     const char* const end = area.data() + area.size();
     const char* p = area.data();
-    try {
-      for (; p != end; ++p) {
-        const char c = *p;
-        const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-        // One branch, which goes the same way for every byte where words
-        // are not read; a branch on the byte's class first would follow
-        // the bytes.
-        if (static_cast<int>(scan.readsWords()) & static_cast<int>(kind == ByteClass::kWord)) {
-          if (inRun) {
-            bytes.push(c);  // the run from the area before goes on
-            input.readThrough(p);
-            input.markNode();
-            continue;
-          }
-          const char* const first = p;
-          p = wordEnd(p + 1, end) - 1;  // the run's last byte
-          const std::string_view whole(first, static_cast<std::size_t>(p - first) + 1);
-          input.readThrough(p);
+    if (inRun) {
+      // The run from the area before goes on here.
+      const char* const runEnd = wordEnd(p, end);
+      try {
+        for (; p != runEnd; ++p) {
+          bytes.push(*p);
+        }
+        if (p != area.data()) {
+          input.readThrough(p - 1);
           input.markNode();
-          if (p + 1 != end) {
-            // Most runs lie whole in the area, and are handed on from there.
-            run(whole, Place{}, static_cast<std::size_t>(end - first));
-          } else {
-            // The run may go on past the area: its place now.
-            at = input.lastRun(whole.size());
-            inRun = true;
-            bytes.clear();
-            for (const char d : whole) {
-              bytes.push(d);
-            }
-          }
+        }
+        if (p == end) {
+          input.leave(end);
           continue;
         }
         endRun();
-        if (c == ' ') {
+      } catch (...) {
+        input.leave(p);
+        throw;
+      }
+    }
+    try {
+      for (; p != end; ++p) {
+        const char c = *p;
+        const ByteStep s = scan.steps().of[static_cast<unsigned char>(c)];
+        if (s.step == Step::kByte) {
+          input.readThrough(p);
+          input.markNode();
+          byte(c, s.kind);
           continue;
         }
-        if (c == '\n') {
+        if (s.step == Step::kSkip) {
+          continue;
+        }
+        if (s.step == Step::kNewline) {
           input.newlineAt(p);
           continue;
         }
-        if (scan.textbook()) {
-          if (kind == ByteClass::kBlank) {
-            continue;
-          }
-          if (kind == ByteClass::kLead) {
-            input.leave(p + 1);
-            scan.giveBack(std::char_traits<char>::to_int_type(c), input.last());
-            break;
-          }
+        if (s.step == Step::kLead) {
+          input.leave(p + 1);
+          scan.giveBack(std::char_traits<char>::to_int_type(c), input.last());
+          break;
         }
+        const char* const first = p;
+        p = wordEnd(p + 1, end) - 1;  // the run's last byte
+        const std::string_view whole(first, static_cast<std::size_t>(p - first) + 1);
         input.readThrough(p);
         input.markNode();
-        byte(c, kind);
+        if (p + 1 != end) {
+          // Most runs lie whole in the area, and are handed on from there.
+          run(whole, Place{}, static_cast<std::size_t>(end - first));
+        } else {
+          // The run may go on past the area: its place now.
+          at = input.lastRun(whole.size());
+          inRun = true;
+          bytes.clear();
+          for (const char d : whole) {
+            bytes.push(d);
+          }
+        }
       }
     } catch (...) {
       input.leave(p + 1);

@@ -779,6 +779,22 @@ std::vector<WalkCase> cases() {
        "end        popped the result\n",
        "",
        0},
+      // An unclosed parenthesis: what it holds is built before the error.
+      {"InfixTraceUnclosed",
+       {"--from=infix", "--trace"},
+       "a+(b*c+d\n",
+       "token      what the reader did                 operands | operators\n"
+       "1:1 'a'    pushed the operand                  a\n"
+       "1:2 '+'    held the operator                   a | +\n"
+       "1:3 '('    held the parenthesis                a | +  (\n"
+       "1:4 'b'    pushed the operand                  a  b | +  (\n"
+       "1:5 '*'    held the operator                   a  b | +  (  *\n"
+       "1:6 'c'    pushed the operand                  a  b  c | +  (  *\n"
+       "1:7 '+'    built 1, held the operator          a  b*c | +  (  +\n"
+       "1:8 'd'    pushed the operand                  a  b*c  d | +  (  +\n"
+       "end        stopped: the error follows          a  b*c+d | +  (\n",
+       "tree-walk: standard input:1:3: '(' is never closed\na+(b*c+d\n  ^\n",
+       1},
       {"Stats",
        {"--stats"},
        "ab+c*\n",
