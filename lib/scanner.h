@@ -378,7 +378,8 @@ inline const char* wordEnd(const char* from, const char* end) {
 }
 
 // Drives a reader that reads bytes itself, where nobody watches: each run
-// of word bytes, while the scanner reads words, handed to `run` whole, with
+// of word bytes, while the scanner reads words, handed to `run` whole (but
+// a run of one byte that ends in the area, handed on as a byte), with
 // its first byte's place, or a place of offset 0 where the run's last byte
 // is the byte just read, so that ReaderInput::lastRun gives it, and the
 // bytes that may be read at its start (0 for its own alone); the blanks of
@@ -444,8 +445,12 @@ void eachByte(Scanner& scan, Run run, Byte byte, TokenOf token) {
     try {
       for (; p != end; ++p) {
         const char c = *p;
-        const ByteStep s = scan.steps().of[static_cast<unsigned char>(c)];
-        if (s.step == Step::kByte) {
+        const ByteSteps& steps = scan.steps();
+        const ByteStep s = steps.of[static_cast<unsigned char>(c)];
+        // A run of one byte, as most operands are, is a byte like any other.
+        if (s.step == Step::kByte ||
+            (s.step == Step::kWord && p + 1 != end &&
+             steps.of[static_cast<unsigned char>(p[1])].step != Step::kWord)) {
           input.readThrough(p);
           input.markNode();
           byte(c, s.kind);
