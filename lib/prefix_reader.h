@@ -167,33 +167,60 @@ class PrefixReader {
         }
         continue;
       }
-      const int ch = scan_.nextByte();
-      if (ch == std::char_traits<char>::eof()) {
+      // The buffer's bytes, read in registers, as eachByte reads them.
+      bool ended = false;
+      const std::string_view area = input.area(ended);
+      if (ended) {
+        scan_.ended();
         return false;
       }
-      const char c = std::char_traits<char>::to_char_type(ch);
-      const ByteClass kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
-      const bool joined = inRun && kind == ByteClass::kWord;
-      inRun = kind == ByteClass::kWord;
-      if (kind == ByteClass::kBlank) {
-        continue;
-      }
-      if (kind == ByteClass::kLead) {
-        scan_.giveBack(ch, input.last());
-        continue;
-      }
-      input.markNode();
-      byte_ = c;
-      const std::string_view text(&byte_, 1);
-      if (done_ != nullptr) {
-        if (endsBytes(kind, joined)) {
-          return true;
+      const char* const end = area.data() + area.size();
+      const char* p = area.data();
+      bool complete = false;  // the byte reading, before the byte at p
+      ByteClass kind = ByteClass::kOther;
+      bool joined = false;
+      try {
+        for (; p != end; ++p) {
+          const char c = *p;
+          kind = kTextbookBytes.of[static_cast<unsigned char>(c)];
+          joined = inRun && kind == ByteClass::kWord;
+          inRun = kind == ByteClass::kWord;
+          if (kind == ByteClass::kBlank) {
+            if (c == '\n') {
+              input.newlineAt(p);
+            }
+            continue;
+          }
+          if (kind == ByteClass::kLead) {
+            input.leave(p + 1);
+            scan_.giveBack(std::char_traits<char>::to_int_type(c), input.last());
+            break;
+          }
+          input.readThrough(p);
+          input.markNode();
+          byte_ = c;
+          const std::string_view text(&byte_, 1);
+          if (done_ != nullptr) {
+            complete = true;
+            break;
+          }
+          if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
+            operatorOf(Token{
+                kind == ByteClass::kUnary ? TokenType::kUnary : TokenType::kBinary, text, {}});
+          } else {
+            leaf(text, joined);
+          }
         }
-      } else if (kind == ByteClass::kBinary || kind == ByteClass::kUnary) {
-        operatorOf(
-            Token{kind == ByteClass::kUnary ? TokenType::kUnary : TokenType::kBinary, text, {}});
-      } else {
-        leaf(text, joined);
+      } catch (...) {
+        input.leave(p + 1);
+        throw;
+      }
+      if (complete) {
+        input.leave(p + 1);  // what follows is read from the input itself
+        return endsBytes(kind, joined);
+      }
+      if (p == end) {
+        input.leave(end);
       }
     }
   }
