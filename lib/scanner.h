@@ -100,11 +100,9 @@ constexpr ByteSteps stepsOf(bool textbook, bool words) {
   for (unsigned b = 0; b < 256; ++b) {
     const ByteClass kind = textbookClassOf(static_cast<unsigned char>(b));
     Step step = Step::kByte;
-    if (b == ' ') {
-      step = Step::kSkip;
-    } else if (b == '\n') {
+    if (b == '\n') {
       step = Step::kNewline;
-    } else if (textbook && kind == ByteClass::kBlank) {
+    } else if (b == ' ' || (textbook && kind == ByteClass::kBlank)) {
       step = Step::kSkip;
     } else if (textbook && kind == ByteClass::kLead) {
       step = Step::kLead;
