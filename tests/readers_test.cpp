@@ -316,7 +316,7 @@ void PrintTo(const LeftCase& c, std::ostream* os) { *os << testing::PrintToStrin
 
 class LeavesAfter : public testing::TestWithParam<LeftCase> {};
 
-TEST_P(LeavesAfter, TheByteAtFault) {
+TEST_P(LeavesAfter, Fault) {
   const LeftCase& c = GetParam();
   support::BytesIn in(c.input);
   EXPECT_THROW(releaseTree(readExpression(in, c.from, c.operators)), ExpressionError);
