@@ -223,13 +223,13 @@ class InfixReader {
     watch_.closedParenthesis();
   }
 
-  // A binary operator's byte, or a unary minus where an operand is due.
   [[noreturn, gnu::noinline, gnu::cold]] void unopened(std::string_view text,
                                                        const Place* at) const {
     const Place p = placeOf(text, at);
     throw UnmatchedParenthesis(ExpressionError::Kind::kUnopenedParenthesis, p.offset, p);
   }
 
+  // A binary operator's byte, or a unary minus where an operand is due.
   void binary(std::string_view text, const Place* at) {
     if (!afterOperand_ && set_ == Operators::kTextbook && text[0] == kNegation.token) {
       negate();

@@ -152,23 +152,17 @@ class Scanner {
         set_(set),
         negation_(set == Operators::kTextbook ? negation : '\0'),
         parentheses_(parentheses),
-        words_(set == Operators::kTextbook),
-        steps_(words_ ? &kWordSteps : &kByteSteps) {
-    if (set != Operators::kTextbook) {
-      steps_ = &kProgramSteps;
-    }
-  }
+        steps_(set == Operators::kTextbook ? &kWordSteps : &kProgramSteps) {}
 
   bool textbook() const { return set_ == Operators::kTextbook; }
 
   // Stops reading runs as words: from here on every byte is a token.
   void readBytes() {
-    words_ = false;
-    if (steps_ == &kWordSteps) {
+    if (readsWords()) {
       steps_ = &kByteSteps;
     }
   }
-  bool readsWords() const { return words_; }
+  bool readsWords() const { return steps_ == &kWordSteps; }
   // What the byte loop does with each byte, as the reading stands.
   const ByteSteps& steps() const { return *steps_; }
 
@@ -233,7 +227,7 @@ class Scanner {
       // No byte is read from here until the place is made.
       const auto place = [this, held] { return held.offset != 0 ? held : input_.last(); };
       const char c = std::char_traits<char>::to_char_type(ch);
-      if (words_ && isWordByte(c)) {
+      if (readsWords() && isWordByte(c)) {
         if (!inRun_) {
           run_.clear();
           inRun_ = true;
@@ -342,8 +336,7 @@ class Scanner {
   const Operators set_;
   const char negation_;
   const bool parentheses_;
-  bool words_;
-  const ByteSteps* steps_;
+  const ByteSteps* steps_;  // and so whether words are read
   bool atEnd_ = false;
   char byte_ = '\0';
   RunBytes run_;

@@ -54,7 +54,8 @@ class BufferAreas : public std::streambuf {
     return {p, static_cast<std::size_t>((b.*&BufferAreas::egptr)() - p)};
   }
 
-  // Takes the get area's bytes before `next`, which lies in it.
+  // Takes the get area's bytes before `next`, which lies in it (and is
+  // made the area's own pointer again from the one that the area holds).
   static void takeTo(std::streambuf& b, const char* next) {
     char* const p = (b.*&BufferAreas::gptr)();
     (b.*&BufferAreas::setg)((b.*&BufferAreas::eback)(), p + (next - p), (b.*&BufferAreas::egptr)());
