@@ -3,10 +3,13 @@
 // and the random exercises.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <ios>
 #include <new>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -16,6 +19,7 @@
 #include "alloc_counter.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/exercises.h"
+#include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/lines.h"
@@ -363,6 +367,42 @@ TEST(Reports, EscapeWhatTheyMust) {
             "read\r\n");
 }
 
+// Where a mistake has nothing on one side, JSON says null, never "": an
+// extra node expects nothing, a missing one finds nothing.
+TEST(Reports, NothingIsNull) {
+  Record r;
+  r.answers = "ann.txt";
+  r.line = 1;
+  r.expression = "ab+";
+  r.view = "post";
+  r.verdict = Record::Verdict::kWrong;
+  r.mistakes = {{Mistake::Kind::kExtra, 3, "", "c", true, "after node 3", ""},
+                {Mistake::Kind::kMissing, 2, "b", "", true, "node 2", ""}};
+  std::ostringstream json;
+  writeJsonReport({r}, {{"ann.txt", 0, 1}}, json);
+  EXPECT_NE(json.str().find(R"({"place": "after node 3", "expected": null, "found": "c"}, )"
+                            R"({"place": "node 2", "expected": "b", "found": null})"),
+            std::string::npos)
+      << json.str();
+}
+
+// A carriage return, as a file name may hold, is quoted as a comma is: a
+// reader would otherwise end the row there.
+TEST(Reports, CsvQuotesACarriageReturn) {
+  Record r;
+  r.answers = "ann\r.txt";
+  r.line = 1;
+  r.expression = "ab+";
+  r.view = "post";
+  r.verdict = Record::Verdict::kRight;
+  r.score = "1";
+  std::ostringstream csv;
+  writeCsvReport({r}, csv);
+  EXPECT_EQ(csv.str(),
+            "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
+            "\"ann\r.txt\",1,0,ab+,post,right,1,\r\n");
+}
+
 std::string shapeOf(const node* t) {
   std::ostringstream out;
   writePrefix(t, out);
@@ -391,6 +431,34 @@ TEST(RandomTrees, FollowTheirSeed) {
   const Tree leaf(randomTree(r, 0, Operators::kTextbook));
   EXPECT_EQ(shapeOf(leaf.get()).size(), 2U);
   EXPECT_THROW(randomTree(r, kMostRandomOperators + 1, Operators::kTextbook), std::length_error);
+}
+
+// Over a few hundred seeds, trees of every shape: the least height that
+// seven operators allow, chains, and many shapes between. Each operator
+// splits a leaf drawn from all of them, so that no one shape dominates.
+TEST(RandomTrees, TakeEveryShape) {
+  std::set<std::string> shapes;
+  std::set<std::uint64_t> heights;
+  std::size_t balanced = 0;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    Random r(seed);
+    const Tree t(randomTree(r, 7, Operators::kTextbook));
+    std::string shape = shapeOf(t.get());
+    for (char& c : shape) {
+      c = c == '\n' ? c : std::isalpha(static_cast<unsigned char>(c)) != 0 ? 'x' : 'o';
+    }
+    shapes.insert(shape);
+    const Figures f = figuresOf(t.get());
+    heights.insert(f.height);
+    balanced += f.balanced ? 1 : 0;
+  }
+  // Seven operators make 429 shapes; about one tree in seven drawn so is
+  // balanced.
+  EXPECT_GE(shapes.size(), 100U);
+  EXPECT_EQ(*heights.begin(), 4U) << "no tree as shallow as 15 nodes can be";
+  EXPECT_GE(*heights.rbegin(), 7U) << "no deep trees";
+  EXPECT_GE(balanced, 5U);
+  EXPECT_LE(balanced, 150U);
 }
 
 // Every allocation failing in turn: the failure reaches the caller, and

@@ -23,6 +23,10 @@ TREES = [
     ("(<+&)*>", "infix"),
     ("\"'*\x01+", "postfix"),
     ("*+ab-cd", "prefix"),
+    # Boxes of several characters side by side, and a long one at the right.
+    ("alpha*beta+gamma/delta", "infix"),
+    ("a+averyveryverylongname", "infix"),
+    ("(longer+x)*(y+longest)", "infix"),
 ]
 
 
@@ -41,6 +45,47 @@ def run(walk, *args):
 def check(condition, what):
     if not condition:
         sys.exit(f"svg_check: {what}")
+
+
+def shape_of(g):
+    """A node's shape as (left, top, right, bottom), and its text's place."""
+    shape, text = list(g)
+    if shape.tag == SVG + "circle":
+        cx, cy, r = (float(shape.get(k)) for k in ("cx", "cy", "r"))
+        box = (cx - r, cy - r, cx + r, cy + r)
+    else:
+        x, y, w, h = (float(shape.get(k)) for k in ("x", "y", "width", "height"))
+        box = (x, y, x + w, y + h)
+    return box, (float(text.get("x")), float(text.get("y")))
+
+
+def check_geometry(text, svg, nodes):
+    """Each token centred on its node, its characters within their box, no
+    two nodes of a level overlapping, every node within the drawing, and
+    every edge from a node's centre to another's."""
+    _, _, width, height = (float(v) for v in svg.get("viewBox").split())
+    boxes = []
+    for g in nodes:
+        (left, top, right, bottom), (x, y) = shape_of(g)
+        token = g.find(SVG + "text").text
+        check((left + right) / 2 == x and (top + bottom) / 2 == y,
+              f"{text!r}: {token!r} is not centred on its node")
+        # A monospace character of 16px is under 10 units wide, and the box
+        # leaves room beside the text for its stroke. A byte shown escaped is
+        # laid out as the one byte it is.
+        if not token.startswith("$'"):
+            check(right - left >= 10 * len(token) + 8, f"{text!r}: {token!r} fills its box")
+        check(0 <= left and right <= width and 0 <= top and bottom <= height,
+              f"{text!r}: {token!r} lies outside the drawing, {width} by {height}")
+        boxes.append((left, top, right, bottom))
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            check(a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1],
+                  f"{text!r}: nodes overlap at {a} and {b}")
+    centres = {((l + r) / 2, (t + b) / 2) for l, t, r, b in boxes}
+    for edge in svg.iter(SVG + "line"):
+        ends = [(float(edge.get("x" + k)), float(edge.get("y" + k))) for k in "12"]
+        check(all(e in centres for e in ends), f"{text!r}: an edge {ends} joins no nodes")
 
 
 def main():
@@ -66,9 +111,22 @@ def main():
             check("$'\\001'" in tokens, f"{text!r}: the control byte is {tokens}")
         edges = list(svg.iter(SVG + "line"))
         check(len(edges) == len(nodes) - 1, f"{text!r}: {len(edges)} edges")
+        check(all(e.get("stroke-dasharray") is None for e in edges),
+              f"{text!r}: a dashed edge in a whole tree")
+        check_geometry(text, svg, nodes)
     # Cut to its first levels, a tree draws those alone.
-    svg = ET.fromstring(run(walk, "--svg", "--depth=2", "-e", "ab+cd+*"))
+    svg = ET.fromstring(run(walk, "--svg", "--depth=2", "-e", "ab+cd+*e+"))
     check(len([g for g in svg.iter(SVG + "g")]) == 3, "--depth=2 draws three nodes")
+    # The edges to what is cut off are dashed, to the ellipsis at their ends;
+    # the one to the whole leaf is not.
+    cuts = {(float(t.get("x")), float(t.get("y"))) for t in svg.iter(SVG + "text")
+            if t.get("class") == "cut"}
+    check(len(cuts) == 2, f"--depth=2 cuts {len(cuts)} subtrees, not 2")
+    for edge in svg.iter(SVG + "line"):
+        to_cut = (float(edge.get("x2")), float(edge.get("y2"))) in cuts
+        check((edge.get("stroke-dasharray") is not None) == to_cut,
+              f"--depth=2: an edge {'to' if to_cut else 'not to'} a cut is "
+              f"{'solid' if to_cut else 'dashed'}")
     # Several expressions: each drawing follows its header.
     out = run(walk, "--svg", "-e", "ab+", "-e", "ab*").decode()
     parts = out.split("==> ")

@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         Forms{"2^3^2", "2^3^2", "232^^", "^2^32"},
         Forms{"(a^b)^c", "(a^b)^c", "ab^c^", "^^abc"},
         Forms{"((a+b))*(c)", "(a+b)*c", "ab+c*", "*+abc"},
+        // A bracket closes over every operator in it, a looser one below a
+        // tighter one, before the operator after it binds.
+        Forms{"(1+2*3)*4", "(1+2*3)*4", "123*+4*", "*+1*234"},
+        Forms{"(a-b^c/d)^e", "(a-b^c/d)^e", "abc^d/-e^", "^-a/^bcde"},
         // The unary minus, between '^' and '*'.
         Forms{"-a^2", "-a^2", "a2^~", "~^a2"},
         Forms{"-a*b", "-a*b", "a~b*", "*~ab"},

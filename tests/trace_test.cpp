@@ -304,6 +304,47 @@ TEST(Trace, StepsAsDataHoldToTheLines) {
   }
 }
 
+// The worked example's steps as data, written out by hand: each step marks
+// the node it writes, else the node it takes, else the first it pushes, so
+// that a step that writes a leaf and then pops another marks the leaf, and
+// the in-order descent marks the root it starts from. The nodes are
+// numbered in level order: '*' 0, '+' 1, 'c' 2, 'a' 3, 'b' 4.
+TEST(WalkSteps, MarkEachStepsNode) {
+  struct Expected {
+    Walk walk;
+    std::vector<std::size_t> current;
+    std::vector<std::vector<std::size_t>> wrote;
+  };
+  using V = std::vector<std::size_t>;
+  const std::size_t z = WalkStep::kMarker;
+  const Tree tree(support::buildFrom("ab+c*"));
+  for (const Expected& e : {
+           Expected{Walk::kPostorder, {0, 1, 3, 4, 1, 2, 0}, {{}, {}, {3}, {4}, {1}, {2}, {0}}},
+           Expected{Walk::kPreorder, {0, 0, 1, 3, 4, 2}, {{}, {0}, {1}, {3}, {4}, {2}}},
+           Expected{
+               Walk::kInorder, {0, 3, 1, 4, 4, 0, 2, 2}, {{}, {3}, {1}, {}, {4}, {0}, {}, {2}}},
+           Expected{Walk::kLevelorder, {0, 1, 2, 3, 4}, {{0}, {1}, {2}, {3}, {4}}},
+       }) {
+    const std::vector<WalkStep> steps = walkSteps(tree.get(), e.walk);
+    V current;
+    std::vector<V> wrote;
+    for (const WalkStep& s : steps) {
+      current.push_back(s.current);
+      wrote.push_back(s.wrote);
+    }
+    EXPECT_EQ(current, e.current) << "walk " << static_cast<int>(e.walk);
+    EXPECT_EQ(wrote, e.wrote) << "walk " << static_cast<int>(e.walk);
+  }
+  // The stacks after each step of the postorder walk, with its markers.
+  std::vector<V> stacks;
+  for (const WalkStep& s : walkSteps(tree.get(), Walk::kPostorder)) {
+    stacks.push_back(s.stack);
+  }
+  EXPECT_EQ(stacks,
+            (std::vector<V>{
+                {0, z, 2}, {0, z, 2, 1, z, 4}, {0, z, 2, 1, z}, {0, z, 2, 1}, {0, z}, {0}, {}}));
+}
+
 TEST(Trace, OfTheEmptyTreeIsItsHeader) {
   support::ensureSentinel();
   std::ostringstream out;

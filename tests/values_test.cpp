@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(,
                                          ValueCase{"(2^3)^2", "64"},
                                          ValueCase{"-2^2", "-4"},
                                          ValueCase{"(-2)^2", "4"},
+                                         ValueCase{"2^-1", "1/2 = 0.5"},
                                          ValueCase{"2^-2", "1/4 = 0.25"},
+                                         ValueCase{"(1+2*3)*4", "28"},
                                          ValueCase{"(2/3)^-2", "9/4 = 2.25"},
                                          ValueCase{"--3", "3"},
                                          ValueCase{"3.5*2", "7"},
@@ -124,6 +126,13 @@ TEST(Evaluation, OfADeepChain) {
     text += "+ ";
   }
   EXPECT_EQ(evaluate(read(text, Notation::kPostfix).get()), (Fraction{500000, 1}));
+}
+
+// A name given twice takes the later value, wherever it stands.
+TEST(Names, TheLaterStands) {
+  const Tree tree = read("x-y");
+  EXPECT_EQ(evaluate(tree.get(), {{"x", {1, 1}}, {"y", {5, 1}}, {"x", {2, 1}}}), (Fraction{-3, 1}));
+  EXPECT_EQ(evaluate(tree.get(), {{"y", {5, 1}}, {"x", {2, 1}}, {"x", {1, 1}}}), (Fraction{-4, 1}));
 }
 
 TEST(Numbers, AsLetTakesThem) {
