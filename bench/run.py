@@ -27,6 +27,17 @@ as another process on a desktop or a server does; the runs interleave with
 runs of each alone. The table gives each one's median alone, and its
 median and maximum on the busy machine over that.
 
+With --kinds, the three kinds of run that a machine which hands freed
+memory back to its hypervisor makes: a cold run, after at least 7 s idle,
+so that freed memory has gone back; repeated runs, back to back; and a run
+right after other processes (after idle, the yardstick and the recursive
+program in turn, each on a random tree of as many bytes). Each at 10^7 bytes of each
+shape, for the program, tree-walk --post, the yardstick and any builds
+given with --compare NAME=DIR, with each run's minor faults beside its
+time; then the floor, the probe's time to touch as many bytes as the
+program's peak, in small pages, in huge pages and populated at once, cold
+and right after a run.
+
 First, the run made most often: the worked example, ab+c*, started many
 times over by each of those programs in turn and by a plain C program that
 copies its input (bench/copy.c), the floor for any process; the median
@@ -51,6 +62,24 @@ from pathlib import Path
 SHAPES = ["left", "right", "balanced", "random"]
 ROOT = Path(__file__).resolve().parent.parent
 TIME = "/usr/bin/time"  # GNU time, Debian's package "time"
+
+
+def run_faults(command, input_path):
+    """Wall seconds and minor faults of one run of a command, a list of words,
+    as the kernel counts them for the child alone."""
+    with open(input_path, "rb") as stdin:
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, stdin=stdin, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        err = proc.stderr.read()
+        proc.stderr.close()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0 or err:
+        raise RunFailed(f"{command[-1]} failed on {input_path}: status {proc.returncode}, "
+                        f"{err[:200]!r}")
+    return seconds, usage.ru_minflt
 
 
 def run_once(command, input_path, output=subprocess.DEVNULL):
@@ -154,6 +183,88 @@ def busy_rows(binaries, peer, make_input, size, runs, out):
         writer.writeheader()
         writer.writerows(rows)
     print(f"busy-machine table written to {csv_path}")
+
+
+IDLE_S = 7  # freed memory has gone back to the hypervisor by then
+
+
+def kinds_rows(binaries, peer, baseline, probe, make_input, size, runs, out):
+    """(name, command) pairs in each kind of run at `size` bytes of each
+    shape: cold, repeated and after another process; the median time and
+    minor faults of each, its ratio to the yardstick's in the same kind, and
+    the floor. Writes kinds.csv."""
+    print(f"Three kinds of run, {runs} of each, at {size} bytes: cold (after {IDLE_S} s idle), "
+          "repeated, and after another process")
+    header = (f"{'shape':<9} {'kind':<9} {'binary':<16} {'median s':>8} {'min s':>7} "
+              f"{'max s':>7} {'faults':>8} {'/yardstick':>10}")
+    print(header)
+    print("-" * len(header))
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        noise = Path(tmp) / "noise"
+        with open(noise, "wb") as f:
+            subprocess.run([str(make_input), "random", str(size), "7"], stdout=f, check=True)
+        for shape in SHAPES:
+            path = Path(tmp) / shape
+            with open(path, "wb") as f:
+                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            commands = [(name, [str(w) for w in command]) for name, command in binaries]
+            got = {(kind, name): [] for kind in ("cold", "repeated", "after")
+                   for name, _ in commands}
+            for _ in range(runs):
+                for name, words in commands:
+                    time.sleep(IDLE_S)
+                    got[("cold", name)].append(run_faults(words, path))
+                    # Runs that follow their own: the second and third take
+                    # what the one before freed.
+                    run_faults(words, path)
+                    for _ in range(2):
+                        got[("repeated", name)].append(run_faults(words, path))
+                # After idle, as the cold run, but for the processes that
+                # used and freed some 500 MB of small pages just before.
+                for name, words in commands:
+                    time.sleep(IDLE_S)
+                    run_faults([str(baseline)], noise)
+                    run_faults([str(peer)], noise)
+                    got[("after", name)].append(run_faults(words, path))
+            for kind in ("cold", "repeated", "after"):
+                yard = statistics.median(s for s, _ in got[(kind, "yardstick")])
+                for name, _ in commands:
+                    times = [s for s, _ in got[(kind, name)]]
+                    faults = statistics.median(f for _, f in got[(kind, name)])
+                    m = statistics.median(times)
+                    row = {"shape": shape, "kind": kind, "binary": name,
+                           "median_s": round(m, 4), "min_s": round(min(times), 4),
+                           "max_s": round(max(times), 4), "minor_faults": int(faults),
+                           "over_yardstick": round(m / yard, 2)}
+                    rows.append(row)
+                    print(f"{shape:<9} {kind:<9} {name:<16} {m:>8.3f} {min(times):>7.3f} "
+                          f"{max(times):>7.3f} {int(faults):>8} {m / yard:>10.2f}", flush=True)
+            # The floor: as many bytes as the program's peak, touched by the
+            # probe in each way, cold and right after a run of the program.
+            mib = max(2, peak_kb(commands[0][1], path) // 1024)
+            for how in ("small", "huge", "populate"):
+                for kind in ("cold", "after"):
+                    if kind == "cold":
+                        time.sleep(IDLE_S)
+                    else:
+                        run_faults(commands[0][1], path)
+                    line = subprocess.run([str(probe), str(mib), how], capture_output=True,
+                                          check=True, text=True).stdout
+                    ms = float(line.split(": ")[1].split(" ms")[0])
+                    rows.append({"shape": shape, "kind": f"floor {kind}", "binary": f"probe {how}",
+                                 "median_s": round(ms / 1e3, 4), "min_s": "", "max_s": "",
+                                 "minor_faults": "", "over_yardstick": ""})
+                    print(f"{shape:<9} {'floor':<9} {how + ' ' + kind:<16} {ms / 1e3:>8.3f}   "
+                          f"({mib} MiB)", flush=True)
+            path.unlink()
+    csv_path = out / "kinds.csv"
+    with open(csv_path, "w", newline="") as f:
+        fields = list(dict.fromkeys(k for row in rows for k in row))
+        writer = csv.DictWriter(f, fieldnames=fields)
+        writer.writeheader()
+        writer.writerows(rows)
+    print(f"kinds-of-run table written to {csv_path}")
 
 
 def short_run_ms(binaries, input_path, runs):
@@ -439,6 +550,10 @@ def main():
                         help="time the worked example alone")
     parser.add_argument("--tree-walk-only", action="store_true",
                         help="time tree-walk's views against the program alone")
+    parser.add_argument("--kinds", action="store_true",
+                        help="time cold runs, repeated runs and runs after another process")
+    parser.add_argument("--compare", action="append", default=[], metavar="NAME=DIR",
+                        help="with --kinds, the programs of another build directory too")
     parser.add_argument("--busy", action="store_true",
                         help="time the programs on a machine in use, after a process "
                         "that fragments memory, against each alone")
@@ -451,7 +566,8 @@ def main():
     baseline = args.build / "bench" / "array-baseline"
     make_input = args.build / "bench" / "make-input"
     copy = args.build / "bench" / "copy"
-    for binary in (program, walk, system, peer, baseline, make_input, copy):
+    probe = args.build / "bench" / "touch-probe"
+    for binary in (program, walk, system, peer, baseline, make_input, copy, probe):
         if not binary.exists():
             sys.exit(f"{binary} is missing: build the bench preset first")
     if not Path(TIME).exists():
@@ -462,6 +578,14 @@ def main():
     largest = max(int(size) for size in args.sizes.split(","))
     if args.tree_walk_only:
         tree_walk_rows(program, walk, make_input, largest, args.runs, args.out)
+        return
+    if args.kinds:
+        binaries = [("program", [program]), ("tree-walk", [walk, "--post"])]
+        for other in args.compare:
+            name, _, directory = other.partition("=")
+            binaries.append((name, [Path(directory) / "tree-traversal"]))
+        binaries.append(("yardstick", [baseline]))
+        kinds_rows(binaries, peer, baseline, probe, make_input, largest, args.runs, args.out)
         return
     if args.busy:
         busy_rows([("program", [program]), ("system malloc", [system]),

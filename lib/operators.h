@@ -61,11 +61,18 @@ inline constexpr OperatorIndex kOperatorIndex = [] {
   return index;
 }();
 
+// Whether `c` is a binary operator among the given ones: by its index
+// alone, so that it is a constant expression under GCC's sanitizers too,
+// which take no comparison of an object's address for one.
+constexpr bool isBinary(char c, Operators set) {
+  const unsigned count = set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
+  return kOperatorIndex.of[static_cast<unsigned char>(c)] < count;
+}
+
 // The binary operator written as `c` among the given ones, or null.
 constexpr const Operator* binaryOf(char c, Operators set = Operators::kTextbook) {
   const unsigned i = kOperatorIndex.of[static_cast<unsigned char>(c)];
-  const unsigned count = set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
-  return i < count ? &kOperators[i] : nullptr;
+  return isBinary(c, set) ? &kOperators[i] : nullptr;
 }
 
 // The binary operator of a byte known to be one, as an operator node's

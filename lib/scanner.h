@@ -56,7 +56,7 @@ constexpr ByteClass textbookClassOf(unsigned char b) {
   if (isWordByte(c)) {
     return ByteClass::kWord;
   }
-  if (binaryOf(c) != nullptr) {
+  if (isBinary(c, Operators::kTextbook)) {
     return ByteClass::kBinary;
   }
   if (c == kNegationToken) {

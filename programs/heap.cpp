@@ -29,6 +29,7 @@
 #include <ctime>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -240,41 +241,53 @@ class Pool {
     if (p != MAP_FAILED && !done) {
       munmap(p, size);  // a kernel that took the address as a hint alone
     }
-    if (done && mapped >= kSmallPages && hugePagesAreCheap() && hugePagesFree(size)) {
-      madvise(at, size, MADV_HUGEPAGE);
-      timeFirstHugeFault(at);
+    if (done && mapped >= kSmallPages) {
+      if (!smallPages_ && hugePagesFree(size)) {
+        madvise(at, size, MADV_HUGEPAGE);
+        timeFirstHugeFault(at);
+      } else {
+        populate(at, size);
+      }
     }
     errno = savedErrno;
     return done;
   }
 
   // Takes the first huge page of an advised step, which the pool is about
-  // to hand out anyway, and times its fault. Clearing 2 MiB takes a few
-  // hundred microseconds; where the kernel must first compact memory, or a
-  // hypervisor must back pages that it took back when another process freed
-  // them, a fault takes milliseconds, more than the huge pages save. After
-  // kSlowFaults such faults in a row the pool asks for none for a while.
+  // to hand out anyway, and times its fault. Clearing 2 MiB takes a tenth
+  // of a millisecond or so. Where a hypervisor must first back memory that
+  // the machine handed back to it (free page reporting, which takes memory
+  // that has been free for a second or two), or the kernel must compact
+  // memory, a fault takes milliseconds, more than a step of small pages
+  // costs. Memory that a run freed as huge pages is warm for the next run;
+  // memory freed as small pages is not. So huge pages are kept through
+  // slow faults, for the next run's sake, as long as fast ones come too,
+  // as on a machine that hands back part of what is free; but where
+  // kSlowToStop of the last kWindowSteps advised steps were slow, as on one
+  // that has handed back all of it, the run takes small pages from then on
+  // and never asks again. A slow fault alone, one in thirty or so on warm
+  // memory, is the machine's noise.
   void timeFirstHugeFault(char* at) noexcept {
     const std::int64_t start = nowNs();
     *static_cast<volatile char*>(at) = 0;
-    if (nowNs() - start <= kSlowFaultNs) {
-      slowFaults_ = 0;  // one slow fault alone is the machine's noise
-    } else if (++slowFaults_ >= kSlowFaults) {
-      slowFaults_ = 0;
-      stepsWithout_ = kStepsWithout;
-    }
+    const bool slow = nowNs() - start > kSlowFaultNs;
+    slowSteps_ = static_cast<std::uint8_t>(slowSteps_ << 1U | (slow ? 1U : 0U));
+    smallPages_ = std::bitset<kWindowSteps>(slowSteps_).count() >= kSlowToStop;
   }
 
-  // Whether to ask for huge pages for the next step: not for kStepsWithout
-  // steps after slow faults, and then again, since what made them slow may
-  // have passed, as a hypervisor's taking back of freed memory does once
-  // the memory is back.
-  bool hugePagesAreCheap() noexcept {
-    if (stepsWithout_ == 0) {
-      return true;
+  // Faults in a step of small pages at once, where the kernel can
+  // (MADV_POPULATE_WRITE, Linux 5.14 and later): one call in place of a
+  // fault for each page, which takes four tenths off the step's cost. A
+  // kernel that does not know the advice is not asked again; one that has
+  // no memory leaves the pages to fault as they are touched, as they would
+  // have.
+  void populate(char* at, std::size_t size) noexcept {
+    if (populateRefused_) {
+      return;
     }
-    --stepsWithout_;
-    return false;
+    if (madvise(at, size, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+      populateRefused_ = true;
+    }
   }
 
   static std::int64_t nowNs() noexcept {
@@ -325,9 +338,12 @@ class Pool {
       errno = savedErrno;
       return false;
     }
+    // A few lines for each memory node. On the stack, read once in a long
+    // run: a buffer in the program's image would cost every run its page.
+    char text[4096];
     std::size_t got = 0;
     for (;;) {
-      const ssize_t n = read(fd, buddyinfo_ + got, sizeof buddyinfo_ - 1 - got);
+      const ssize_t n = read(fd, text + got, sizeof text - 1 - got);
       if (n < 0 && errno == EINTR) {
         continue;
       }
@@ -338,10 +354,10 @@ class Pool {
     }
     close(fd);
     errno = savedErrno;
-    buddyinfo_[got] = '\0';
+    text[got] = '\0';
     std::size_t blocks = 0;
     bool any = false;
-    for (const char* line = buddyinfo_; *line != '\0';) {
+    for (const char* line = text; *line != '\0';) {
       const char* const end = std::strchr(line, '\n');
       const char* zone = std::strstr(line, "zone");
       if (zone != nullptr && (end == nullptr || zone < end)) {
@@ -433,22 +449,22 @@ class Pool {
   Free* words_ = nullptr;
   unsigned early_ = 0;    // slow-path calls before the window, up to kEarly
   bool limited_ = false;  // by an address-space limit, when the window was picked
+  // A huge page's fault that takes longer than this is slow, and so many
+  // slow ones among the last advised steps turn the advice off for the run.
+  static constexpr std::int64_t kSlowFaultNs = 2000000;
+  static constexpr std::size_t kWindowSteps = 8;
+  static constexpr std::size_t kSlowToStop = 6;
+  std::uint8_t slowSteps_ = 0;  // a bit for each of the last 8, the latest lowest
+  bool smallPages_ = false;     // for the rest of the run
+  bool populateRefused_ = false;
   // Free 2 MiB blocks, as last counted, less those advised since; the few
   // that are kept spare for the rest of the machine; and the steps since
   // the count found too few.
   static constexpr std::size_t kSpareHuge = 8;
-  // A huge page's fault that takes longer than this is slow, and so many
-  // slow ones in a row stop the advice for so many steps.
-  static constexpr std::int64_t kSlowFaultNs = 2000000;
-  static constexpr unsigned kSlowFaults = 2;
-  static constexpr unsigned kStepsWithout = 16;
-  unsigned slowFaults_ = 0;
-  unsigned stepsWithout_ = 0;
   static constexpr unsigned kRecount = 16;
   std::size_t freeHuge_ = 0;
   unsigned sinceCount_ = 0;
-  char buddyinfo_[4096] = {};  // a few lines for each memory node
-  bool full_[3] = {};          // an end could not grow: it takes no more
+  bool full_[3] = {};  // an end could not grow: it takes no more
 };
 
 // Constant-initialised, so ready for allocations made before main: the

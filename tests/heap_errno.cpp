@@ -7,7 +7,10 @@
 // had it. Here mmap is this file's own, which refuses when told to: a
 // program's own definition is the one that the pool, linked into it,
 // calls. Once the pool has mapped more than a few megabytes at one end, the
-// steps beyond them carry the advice for transparent huge pages.
+// steps beyond them carry the advice for transparent huge pages, or, where
+// the first huge pages' faults are slow, are faulted in as small pages at
+// once: madvise is this file's own too, and records each call, and the
+// clock that times the faults is the test's.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -37,6 +40,9 @@ namespace {
 bool g_refuse = false;   // every mmap fails with ENOMEM
 long g_refused = 0;      // and how many did
 long g_refuseCall = -1;  // the one call, counted from 0, that fails, where set
+// The first mapping of an odd number of pages, more than one, fails, where
+// set: a step whose half is not whole pages.
+bool g_refuseOddStep = false;
 
 // Every mmap that the process asked for, as far as there is room: the
 // recorder allocates nothing.
@@ -55,8 +61,11 @@ long g_calls = 0;
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" void* mmap(void* at, std::size_t size, int prot, int flags, int fd, off_t offset) {
   const long call = g_calls++;
-  const bool refuse = g_refuse || call == g_refuseCall;
-  if (call < static_cast<long>(std::size(g_mappings))) {
+  const std::size_t pages = size / tree_traversal::heap::kLeastStep;
+  const bool odd = g_refuseOddStep && at != nullptr && pages > 1 && pages % 2 == 1;
+  g_refuseOddStep = g_refuseOddStep && !odd;
+  const bool refuse = g_refuse || call == g_refuseCall || odd;
+  if (call >= 0 && call < static_cast<long>(std::size(g_mappings))) {
     g_mappings[call] = {at, size, refuse};
   }
   if (refuse) {
@@ -76,10 +85,19 @@ namespace {
 // own where one is set.
 const char* g_buddyinfo = nullptr;
 
-// The clock by which the pool times a huge page's fault: each reading
-// g_tick nanoseconds after the last, so that every fault takes g_tick.
-std::int64_t g_tick = 1000;
+// The clock by which the pool times a huge page's fault: each reading a
+// microsecond after the last, but that the second of each pair, which ends
+// a fault, comes 5 ms after the first where the fault is to be slow. The
+// K-th fault is slow where the K-th byte of g_faults is 's', and past its
+// end as its last byte says; all are fast where it is empty.
+const char* g_faults = "";
+long g_readings = 0;
 std::int64_t g_now = 0;
+
+bool slowFault(std::size_t k) {
+  const std::size_t n = std::strlen(g_faults);
+  return n != 0 && g_faults[std::min(k, n - 1)] == 's';
+}
 
 }  // namespace
 
@@ -87,11 +105,48 @@ std::int64_t g_now = 0;
 // parameters with names reserved to it.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int clock_gettime(clockid_t /*clock*/, timespec* t) noexcept {
-  g_now += g_tick;
+  const long reading = g_readings++;
+  const bool ends = reading % 2 == 1;
+  g_now += ends && slowFault(static_cast<std::size_t>(reading / 2)) ? 5000000 : 1000;
   t->tv_sec = static_cast<time_t>(g_now / 1000000000);
   t->tv_nsec = static_cast<long>(g_now % 1000000000);
   return 0;
 }
+
+namespace {
+
+// Every madvise that the process asked for, as far as there is room, and
+// whether the kernel is to refuse to populate, as one older than 5.14 does.
+struct Advice {
+  const void* at;
+  std::size_t size;
+  int advice;
+};
+Advice g_advice[4096];
+long g_advised = 0;
+bool g_noPopulate = false;
+
+}  // namespace
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int madvise(void* at, std::size_t size, int advice) noexcept {
+  const long call = g_advised++;
+  if (call >= 0 && call < static_cast<long>(std::size(g_advice))) {
+    g_advice[call] = {at, size, advice};
+  }
+  if (advice == MADV_POPULATE_WRITE && g_noPopulate) {
+    errno = EINVAL;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_madvise, at, size, advice));
+}
+
+namespace {
+
+// How many times the pool read the kernel's free blocks.
+long g_buddyinfoReads = 0;
+
+}  // namespace
 
 // The C library's open, but for /proc/buddyinfo, which it takes from the
 // test's file.
@@ -101,8 +156,9 @@ extern "C" int open(const char* path, int flags, ...) {
   va_start(rest, flags);
   const auto mode = static_cast<mode_t>(va_arg(rest, int));
   va_end(rest);
-  if (g_buddyinfo != nullptr && std::strcmp(path, "/proc/buddyinfo") == 0) {
-    path = g_buddyinfo;
+  if (std::strcmp(path, "/proc/buddyinfo") == 0) {
+    ++g_buddyinfoReads;
+    path = g_buddyinfo != nullptr ? g_buddyinfo : path;
   }
   return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
@@ -151,6 +207,19 @@ std::string vmFlagsOf(const void* p) {
   return "";
 }
 
+// The advice that the pool gave its window's steps, in turn: h for huge
+// pages, p for small pages faulted in at once.
+std::string advised() {
+  std::string steps;
+  for (long i = 0; i < g_advised && i < static_cast<long>(std::size(g_advice)); ++i) {
+    const Advice& a = g_advice[i];
+    if (inPool(a.at)) {
+      steps += a.advice == MADV_HUGEPAGE ? 'h' : a.advice == MADV_POPULATE_WRITE ? 'p' : '?';
+    }
+  }
+  return steps;
+}
+
 // Allocates blocks of `size`, checking that errno stays as the caller set it.
 bool allocate(std::vector<void*>& blocks, std::size_t size, int count, const char* when) {
   errno = EDOM;
@@ -174,7 +243,8 @@ int fail(const char* what) {
   return 1;
 }
 
-// The window cannot be picked: every small block comes from malloc.
+// The window cannot be picked: every small block comes from malloc, and the
+// pool tried once, not again at every allocation after.
 int refusedOpening() {
   std::vector<void*> blocks;
   blocks.reserve(10000);
@@ -183,10 +253,11 @@ int refusedOpening() {
     return 1;
   }
   g_refuse = false;
-  if (g_refused == 0 || tree_traversal::heap::poolRange().size != 0) {
-    return fail("the pool opened without mapping, or never tried");
+  if (g_refused != 1 || tree_traversal::heap::poolRange().size != 0) {
+    std::fprintf(stderr, "%ld tries to open the window\n", g_refused);
+    return fail("the pool opened without mapping, or tried other than once");
   }
-  std::printf("errno held over %ld refused mappings as the pool opened\n", g_refused);
+  std::printf("errno held over the refused mapping as the pool opened\n");
   return 0;
 }
 
@@ -306,8 +377,9 @@ int mallocBlocks() {
 
 // Under an address-space limit: each step within a quarter of what its end
 // holds, from a page to 64 KiB; every mapping page-aligned in address and
-// length, a refused step's retries too; the refusals bounded however many
-// allocations follow, and none asked for once the pool has given up.
+// length, the retry of a refused step of three pages too, which is one
+// page, after which the end goes on growing; the refusals bounded however
+// many allocations follow, and none asked for once the pool has given up.
 int limitedSteps() {
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
@@ -318,7 +390,7 @@ int limitedSteps() {
   std::vector<void*> blocks;
   blocks.reserve(400000);
   g_calls = 0;
-  g_refuseCall = 12;  // one step of the growing ends
+  g_refuseOddStep = true;  // one step of the growing ends, of an odd number of pages
   if (!allocate(blocks, 24, 150000, "under a limit") ||
       !allocate(blocks, 16, 150000, "under a limit")) {
     return 1;
@@ -331,6 +403,8 @@ int limitedSteps() {
   std::size_t bottom = 0;  // mapped at each end before each step
   std::size_t top = 0;
   long steps = 0;
+  const Mapping* refused = nullptr;
+  long afterRetry = -1;  // steps at the refused one's end after its retry
   for (long i = 0; i < g_calls && i < static_cast<long>(std::size(g_mappings)); ++i) {
     const Mapping& m = g_mappings[i];
     if (reinterpret_cast<std::uintptr_t>(m.at) % page != 0 || m.size % page != 0) {
@@ -349,12 +423,30 @@ int limitedSteps() {
       std::fprintf(stderr, "a step of %zu bytes where its end held %zu\n", m.size, held);
       return 1;
     }
-    if (!m.refused) {
+    const bool sameEnd = refused != nullptr &&
+                         atBottom == (static_cast<const char*>(refused->at) < r.base + r.size / 2);
+    if (sameEnd && afterRetry >= 0) {
+      ++afterRetry;
+    } else if (sameEnd) {
+      // The retry: half the refused step, in whole pages, where it was.
+      const char* const end =
+          static_cast<const char*>(refused->at) + (atBottom ? 0 : refused->size);
+      if (m.size != refused->size / 2 / page * page || (atBottom ? at : at + m.size) != end) {
+        std::fprintf(stderr, "a refused step of %zu bytes retried as %zu\n", refused->size, m.size);
+        return 1;
+      }
+      afterRetry = 0;
+    }
+    if (m.refused) {
+      refused = &m;
+    } else {
       held += m.size;
     }
   }
-  if (steps == 0 || g_refused != 1) {
-    return fail("the pool took no steps, or the one refusal was not met");
+  if (steps == 0 || g_refused != 1 || afterRetry < 1) {
+    std::fprintf(
+        stderr, "%ld steps, %ld refused, %ld after the retry\n", steps, g_refused, afterRetry);
+    return fail("the pool took no steps, or the one refusal was not met, or the end stopped");
   }
   // Then every mapping refused: the pool gives up after a bounded number of
   // tries, and asks no more.
@@ -377,7 +469,8 @@ int limitedSteps() {
 
 // A machine whose memory is fragmented: no free block of 2 MiB. The pool
 // asks for no huge pages, whose faults would stall while the kernel
-// compacts memory, and still serves every block.
+// compacts memory, faults in each of the six steps beyond the first 4 MiB
+// as small pages, and still serves every block.
 int fragmented() {
   freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      0      0");
   constexpr int kNodes = (16 << 20) / 24;
@@ -391,49 +484,186 @@ int fragmented() {
     return fail("the nodes are not the pool's");
   }
   const std::string lateFlags = vmFlagsOf(late);
-  if (lateFlags.empty() || lateFlags.find(" hg") != std::string::npos) {
-    std::fprintf(stderr, "huge pages asked for with none free: %s\n", lateFlags.c_str());
+  if (lateFlags.empty() || lateFlags.find(" hg") != std::string::npos ||
+      advised() != std::string(6, 'p')) {
+    std::fprintf(stderr,
+                 "huge pages asked for with none free: %s\n  advice %s\n",
+                 lateFlags.c_str(),
+                 advised().c_str());
     return 1;
   }
   std::printf("no huge-page advice with no huge page free: %s\n", lateFlags.c_str());
   return 0;
 }
 
-// A hypervisor that backs freed memory again, or a kernel that compacts it,
-// makes each huge page's fault take milliseconds: after two such faults in
-// a row the pool asks for no huge pages for a while, and then tries again.
-int slowFaults() {
+// 64 MiB of nodes, each huge page's fault as `faults` has it: 30 steps of
+// 2 MiB beyond the first 4 MiB, which carry no advice.
+constexpr int kSteps = 30;
+bool allocateSteps(std::vector<void*>& blocks, const char* faults) {
   freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52     35    320");
-  g_tick = 5000000;
+  g_faults = faults;
   constexpr int kNodes = (64 << 20) / 24;
-  std::vector<void*> blocks;
   blocks.reserve(kNodes);
-  if (!allocate(blocks, 24, kNodes, "with slow faults")) {
+  return allocate(blocks, 24, kNodes, "as the faults come");
+}
+
+// How the huge pages' faults decide the rest of the run: huge pages stay
+// through slow faults while fast ones come too, for the next run, which
+// finds them warm; where six of the last eight are slow, as where a
+// hypervisor must back every page that the machine handed back to it, the
+// run turns to small pages, each step faulted in at once, and never asks
+// again. One slow fault alone is noise.
+struct FaultsCase {
+  const char* name;
+  const char* faults;  // the K-th fault slow where the K-th byte is 's', the last repeated
+  int huge;            // the steps advised for huge pages; the rest populated
+};
+constexpr FaultsCase kFaults[] = {
+    {"warm", "", kSteps},
+    {"cold", "s", 6},
+    {"one-slow-is-noise", "s.", kSteps},
+    {"five-slow-of-eight", "sssss.", kSteps},
+    {"six-slow-of-eight", ".ss.ssss", 8},
+    {"one-slow-in-four", "...s...s...s...s...s...s...s...s.", kSteps},
+    {"half-slow", ".s.s.s.s.s.s.s.s.s.s.s.s.s.s.s.s.", kSteps},
+    {"outgrown", "........s", 14},
+};
+
+int faultsDecide(const std::string& name) {
+  const FaultsCase* c = nullptr;
+  for (const FaultsCase& f : kFaults) {
+    c = name == f.name ? &f : c;
+  }
+  if (c == nullptr) {
+    return fail("no such row of faults");
+  }
+  std::vector<void*> blocks;
+  if (!allocateSteps(blocks, c->faults)) {
     return 1;
   }
-  // Steps of 2 MiB beyond the first 4 MiB: the fifth and sixth advised and
-  // slow, the next sixteen not advised, then two more advised.
-  const auto nodeAt = [&blocks](std::size_t mib) { return blocks[(mib << 20) / 24 + 1]; };
-  const std::string advised = vmFlagsOf(nodeAt(5));
-  const std::string resting = vmFlagsOf(nodeAt(20));
-  const std::string again = vmFlagsOf(nodeAt(41));
-  if (advised.find(" hg") == std::string::npos || resting.find(" hg") != std::string::npos ||
-      again.find(" hg") == std::string::npos) {
+  const std::string expected = std::string(static_cast<std::size_t>(c->huge), 'h') +
+                               std::string(static_cast<std::size_t>(kSteps - c->huge), 'p');
+  const std::string got = advised();
+  if (got != expected) {
     std::fprintf(stderr,
-                 "advice after slow faults: at 5 MiB %s\n  at 20 MiB %s\n  at 41 MiB %s\n",
-                 advised.c_str(),
-                 resting.c_str(),
-                 again.c_str());
+                 "faults %s: advice %s\n           expected %s\n",
+                 c->faults,
+                 got.c_str(),
+                 expected.c_str());
     return 1;
   }
-  std::printf("slow faults rest the advice, which comes back: %s\n", again.c_str());
+  std::printf("faults %s: %s\n", c->faults, got.c_str());
+  return 0;
+}
+
+// A kernel older than 5.14 refuses to populate: the pool asks once, and the
+// pages fault as they are touched.
+int noPopulate() {
+  g_noPopulate = true;
+  std::vector<void*> blocks;
+  if (!allocateSteps(blocks, "s")) {
+    return 1;
+  }
+  if (advised() != "hhhhhhp" || !inPool(blocks.back())) {
+    std::fprintf(stderr, "with populating refused: advice %s\n", advised().c_str());
+    return 1;
+  }
+  std::printf("asked to populate once: %s\n", advised().c_str());
+  return 0;
+}
+
+// Free blocks of 4 MiB and more count as so many of 2 MiB: the DMA zone's
+// one of 2 MiB and three of 4 MiB, and the normal zone's three of 4 MiB,
+// are thirteen, five more than the pool keeps spare.
+int largeFreeBlocks() {
+  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      0      3");
+  std::vector<void*> blocks;
+  constexpr int kNodes = (16 << 20) / 24;
+  blocks.reserve(kNodes);
+  if (!allocate(blocks, 24, kNodes, "with large free blocks")) {
+    return 1;
+  }
+  if (advised().find('h') == std::string::npos) {
+    std::fprintf(stderr, "no huge pages with thirteen free: %s\n", advised().c_str());
+    return 1;
+  }
+  std::printf("large blocks counted as huge pages: %s\n", advised().c_str());
+  return 0;
+}
+
+// The free blocks counted are taken down as steps are advised, so that the
+// pool counts again once it has used those beyond its spare: with nine
+// free, the DMA zone's seven and the normal zone's two, one beyond the
+// spare, before every step.
+int freeCountTakenDown() {
+  std::vector<void*> blocks;
+  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      2      0");
+  g_faults = "";
+  constexpr int kNodes = (64 << 20) / 24;
+  blocks.reserve(kNodes);
+  if (!allocate(blocks, 24, kNodes, "counting free blocks")) {
+    return 1;
+  }
+  const std::string steps = advised();
+  if (steps != std::string(kSteps, 'h') || g_buddyinfoReads != kSteps) {
+    std::fprintf(
+        stderr, "%ld counts of free blocks for advice %s\n", g_buddyinfoReads, steps.c_str());
+    return 1;
+  }
+  std::printf("%ld counts for %d steps\n", g_buddyinfoReads, kSteps);
+  return 0;
+}
+
+// Once the pool has opened, a block that malloc serves goes back to malloc:
+// allocated and released over and over, it takes no more of malloc's heap.
+// Its heap lies above the window in a program built as PIE, as Debian
+// builds them, and below it in one linked at a fixed address: `side` says
+// which this one is.
+int mallocReuse(const std::string& side) {
+  std::vector<void*> blocks;
+  blocks.reserve(5000);
+  if (!allocate(blocks, 24, 5000, "as the pool opened") || !inPool(blocks.back())) {
+    return fail("the pool did not open");
+  }
+  void* const first = ::operator new(100);
+  const bool below = static_cast<const char*>(first) < tree_traversal::heap::poolRange().base;
+  ::operator delete(first);
+  if (below != (side == "below")) {
+    return fail("malloc's heap is not on the side of the window that was asked for");
+  }
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 100000; ++i) {
+    void* const p = ::operator new(100);
+    if (inPool(p)) {
+      return fail("a block of 100 bytes came from the pool");
+    }
+    ::operator delete(p);
+  }
+  const std::size_t after = mallinfo2().uordblks;
+  if (after > before + 4096) {
+    std::fprintf(stderr, "malloc's heap grew from %zu to %zu bytes in use\n", before, after);
+    return 1;
+  }
+  std::printf("malloc's blocks %s the window went back to malloc: %zu bytes in use, then %zu\n",
+              side.c_str(),
+              before,
+              after);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string check = argc == 2 ? argv[1] : "";
+  std::string check = argc >= 2 ? argv[1] : "";
+  if (check == "faults" && argc == 3) {
+    return faultsDecide(argv[2]);
+  }
+  if (check == "malloc-reuse" && argc == 3) {
+    return mallocReuse(argv[2]);
+  }
+  if (argc != 2) {
+    check.clear();
+  }
   if (check == "opening") {
     return refusedOpening();
   }
@@ -443,11 +673,17 @@ int main(int argc, char** argv) {
   if (check == "huge-pages") {
     return hugePageAdvice();
   }
-  if (check == "slow-faults") {
-    return slowFaults();
-  }
   if (check == "fragmented") {
     return fragmented();
+  }
+  if (check == "no-populate") {
+    return noPopulate();
+  }
+  if (check == "large-free-blocks") {
+    return largeFreeBlocks();
+  }
+  if (check == "free-count") {
+    return freeCountTakenDown();
   }
   if (check == "short-run") {
     return shortRun();
@@ -459,6 +695,7 @@ int main(int argc, char** argv) {
     return limitedSteps();
   }
   return fail(
-      "usage: heap_errno opening|step|huge-pages|fragmented|slow-faults|short-run|malloc-blocks|"
-      "limited-steps");
+      "usage: heap_errno opening|step|huge-pages|fragmented|no-populate|large-free-blocks|"
+      "free-count|short-run|malloc-blocks|limited-steps, or faults ROW, or malloc-reuse "
+      "above|below");
 }
