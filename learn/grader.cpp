@@ -344,14 +344,11 @@ std::string scoreText(const Grade& g) {
   if (g.outOf == 0 || g.inPlace >= g.outOf) {
     return "1";
   }
-  // To the nearest ten-thousandth, in integers.
-  const std::uint64_t n =
-      (std::uint64_t{g.inPlace} * 20000 + g.outOf) / (2 * std::uint64_t{g.outOf});
+  // Down to the ten-thousandth, in integers: so that only a right answer
+  // shows 1, however long the key.
+  const std::uint64_t n = std::uint64_t{g.inPlace} * 10000 / std::uint64_t{g.outOf};
   if (n == 0) {
     return "0";
-  }
-  if (n >= 10000) {
-    return "1";
   }
   std::string digits = std::to_string(n + 10000).substr(1);
   while (digits.back() == '0') {

@@ -35,6 +35,14 @@ void hex4(std::string& out, unsigned value) {
   }
 }
 
+// Whether a C1 control, U+0080 to U+009F, begins at `i`: two bytes of
+// UTF-8 that no terminal should see raw.
+bool c1At(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
 // A JSON string: UTF-8 as it is, escapes for the rest.
 std::string json(std::string_view text) {
   std::string out = "\"";
@@ -53,10 +61,8 @@ std::string json(std::string_view text) {
     } else if (const std::size_t n = wideCharacterAt(text, i)) {
       out.append(text.substr(i, n));
       i += n;
-    } else if (byte == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      hex4(out, static_cast<unsigned char>(text[i + 1]));  // a C1 control
+    } else if (c1At(text, i)) {
+      hex4(out, static_cast<unsigned char>(text[i + 1]));
       i += 2;
     } else {
       out += "\xEF\xBF\xBD";  // U+FFFD: no JSON string holds the byte
@@ -68,13 +74,31 @@ std::string json(std::string_view text) {
 
 std::string jsonOrNull(const std::string& text, bool none) { return none ? "null" : json(text); }
 
-// A CSV field, quoted where it must be.
+// A CSV field: the text as the JSON string holds it, U+FFFD for a byte
+// that is not UTF-8; a leading ' where a spreadsheet would take the cell
+// for a formula, as one beginning with =, +, -, @, a tab or a carriage
+// return is; quoted where it must be.
 std::string csv(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    return std::string(text);
+  std::string field;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+    field += '\'';
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t n = byte < 0x80 ? 1 : c1At(text, i) ? 2 : wideCharacterAt(text, i);
+    if (n == 0) {
+      field += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      field.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    return field;
   }
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : field) {
     out += c;
     if (c == '"') {
       out += '"';

@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
               Answering::kInorder,
               "a\x01"
               "b\r",
-              "wrong, score 0.6667: node 2: expected '*', the answer has $'\\001'",
-              "0.6667"}),
+              "wrong, score 0.6666: node 2: expected '*', the answer has $'\\001'",
+              "0.6666"}),
     [](const testing::TestParamInfo<Wrong>& p) { return std::string(p.param.name); });
 
 // A mistake's parts, as the reports give them.
@@ -252,7 +252,7 @@ TEST(MistakeParts, LongAnswers) {
   const Tree tree = read(expression);
   const Grade g = grade(tree.get(), Answering::kPostorder, answer + "c");
   EXPECT_EQ(g.says,
-            "wrong, score 0.9997: node 2002: expected 'a', the answer has 'b'; node 6002: "
+            "wrong, score 0.9996: node 2002: expected 'a', the answer has 'b'; node 6002: "
             "expected the end, the answer has 'c'");
 }
 
@@ -261,10 +261,11 @@ TEST(Scores, AreRoundedDecimals) {
     return scoreText(Grade{inPlace == outOf, inPlace, outOf, {}, ""});
   };
   EXPECT_EQ(score(1, 3), "0.3333");
-  EXPECT_EQ(score(2, 3), "0.6667");
+  EXPECT_EQ(score(2, 3), "0.6666");
   EXPECT_EQ(score(1, 2), "0.5");
   EXPECT_EQ(score(0, 7), "0");
-  EXPECT_EQ(score(19999, 20000), "1");  // 0.99995 rounds up
+  EXPECT_EQ(score(19999, 20000), "0.9999");  // rounded down: only a right answer is 1
+  EXPECT_EQ(score(20000, 20001), "0.9999");
   EXPECT_EQ(score(1, 40000), "0");
   EXPECT_EQ(score(5, 5), "1");
 }
@@ -363,8 +364,49 @@ TEST(Reports, EscapeWhatTheyMust) {
   writeCsvReport({r}, csv);
   EXPECT_EQ(csv.str(),
             "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
-            "\"a\"\"b\\c\x01\xFF\xC3\xA9\",2,0,\"a,b\",pre,trouble,0,the expression cannot be "
-            "read\r\n");
+            "\"a\"\"b\\c\x01\xEF\xBF\xBD\xC3\xA9\",2,0,\"a,b\",pre,trouble,0,the expression "
+            "cannot be read\r\n");
+}
+
+// No cell reads as a formula in a spreadsheet: one that begins with =, +,
+// -, @, a tab or a carriage return begins with ' instead, as a prefix
+// expression whose root is + or - does. The JSON keeps the text as it is.
+TEST(Reports, CsvCellsAreNoFormulas) {
+  struct Cell {
+    const char* text;
+    const char* written;
+  };
+  for (const Cell c : {Cell{"=1+1", "'=1+1"},
+                       Cell{"+ab", "'+ab"},
+                       Cell{"-ab", "'-ab"},
+                       Cell{"@SUM(A1)", "'@SUM(A1)"},
+                       Cell{"\tx", "'\tx"},
+                       Cell{"\rx", "\"'\rx\""},
+                       Cell{"-a,b", "\"'-a,b\""},
+                       Cell{"a-b", "a-b"},
+                       Cell{"'a", "'a"}}) {
+    SCOPED_TRACE(c.text);
+    Record r;
+    r.answers = "ann.txt";
+    r.line = 1;
+    r.expression = c.text;
+    r.view = "pre";
+    r.verdict = Record::Verdict::kRight;
+    r.score = "1";
+    std::ostringstream csv;
+    writeCsvReport({r}, csv);
+    EXPECT_EQ(csv.str(),
+              "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
+              "ann.txt,1,0," +
+                  std::string(c.written) + ",pre,right,1,\r\n");
+    if (c.text[0] != '\t' && c.text[0] != '\r') {  // which JSON escapes
+      std::ostringstream json;
+      writeJsonReport({r}, {{"ann.txt", 1, 1}}, json);
+      EXPECT_NE(json.str().find("\"expression\": \"" + std::string(c.text) + "\""),
+                std::string::npos)
+          << json.str();
+    }
+  }
 }
 
 // Where a mistake has nothing on one side, JSON says null, never "": an

@@ -415,7 +415,7 @@ TEST(Grading, OfTokens) {
         Case{"12*(3+4)",
              Answering::kPreorder,
              "* 1 2 + 3 4",
-             "wrong, score 0.6667: node 2: expected '12', the answer has '1'; after node 2: "
+             "wrong, score 0.6666: node 2: expected '12', the answer has '1'; after node 2: "
              "expected nothing, the answer has '2'"},
         Case{"a*b", Answering::kPostorder, "ab*", "right"},
         Case{"x1-y", Answering::kInorder, "x1 - y", "right"},

@@ -1011,7 +1011,7 @@ std::vector<WalkCase> cases() {
        "'" + windowsAnswers + "': " + commentedSheet + ":2: right\n'" + windowsAnswers + "': " +
            commentedSheet + ":5: right\n'" + windowsAnswers + "': 2 of 2 right\n'" + wrongAnswers +
            "': " + commentedSheet + ":2: right\n'" + wrongAnswers + "': " + commentedSheet +
-           ":5: wrong, score 0.6667: node 2: expected 'a', the answer has 'b'\n'" + wrongAnswers +
+           ":5: wrong, score 0.6666: node 2: expected 'a', the answer has 'b'\n'" + wrongAnswers +
            "': 1 of 2 right\n'" + shortAnswers + "': " + commentedSheet + ":2: right\n'" +
            shortAnswers + "': 1 of 1 right\nall 3 answers files: 4 of 5 right\n",
        "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",

@@ -58,8 +58,9 @@ struct Grade {
   std::string says;
 };
 
-// The score as a decimal of at most four places, rounded to the nearest,
-// with no exponent and whatever the locale: "1", "0.6", "0.3333", "0".
+// The score as a decimal of at most four places, rounded down, so that
+// only a right answer scores 1, with no exponent and whatever the locale:
+// "1", "0.6", "0.3333", "0.6666", "0".
 std::string scoreText(const Grade& g);
 
 // Grades `answer` as the view `view` of the tree.
