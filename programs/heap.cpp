@@ -1,6 +1,6 @@
 // The program's free store. Almost every allocation the program makes is a
 // tree node (24 bytes) or a stack cell (16 bytes), or in tree-walk a node
-// with a short token beside it (33 to 40 bytes), one at a time, and nodes
+// with a token of up to eight bytes beside it (40 bytes), one at a time, and nodes
 // are never released; so these blocks come from a pool of their own, and
 // everything else from the C library's malloc. Linked into the programs
 // alone, tree-traversal and tree-walk, and never into the libraries, which

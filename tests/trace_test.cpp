@@ -249,10 +249,22 @@ TEST(Trace, NarrowLines) {
 }
 
 // The walks' steps as data hold to their traces' lines: a step a line, of
-// the same name, writing the listing's nodes in turn, with the stacks'
-// sizes, and the postorder walk's marker told from an operand z.
+// the same name, writing each walk's nodes in turn, as written out here by
+// hand, with the stacks' sizes, and the postorder walk's marker told from
+// an operand z.
 TEST(Trace, StepsAsDataHoldToTheLines) {
-  for (const char* input : {"ab+c*", "zz*z+", "abc*+de+*", "a"}) {
+  struct Orders {
+    const char* input;
+    const char* post;
+    const char* pre;
+    const char* in;
+    const char* level;
+  };
+  for (const Orders o : {Orders{"ab+c*", "ab+c*", "*+abc", "a+b*c", "*+cab"},
+                         Orders{"zz*z+", "zz*z+", "+*zzz", "z*z+z", "+*zzz"},
+                         Orders{"abc*+de+*", "abc*+de+*", "*+a*bc+de", "a+b*c*d+e", "*++a*debc"},
+                         Orders{"a", "a", "a", "a", "a"}}) {
+    const char* const input = o.input;
     const Tree tree(support::buildFrom(input));
     std::ostringstream level;
     traverseLevelorder(tree.get(), level);
@@ -280,26 +292,15 @@ TEST(Trace, StepsAsDataHoldToTheLines) {
               n == WalkStep::kMarker ? std::string("z") : "'" + std::string(1, tokens[n]) + "'");
         }
         for (const std::size_t n : steps[i].wrote) {
-          written += " " + std::string(1, tokens[n]) + " ";
+          written += tokens[n];
         }
         ASSERT_NE(steps[i].current, WalkStep::kMarker);
       }
-      std::ostringstream listing;
-      switch (walk) {
-        case Walk::kPostorder:
-          traversePostorder(tree.get(), listing);
-          break;
-        case Walk::kPreorder:
-          traversePreorder(tree.get(), listing);
-          break;
-        case Walk::kInorder:
-          traverseInorder(tree.get(), listing);
-          break;
-        case Walk::kLevelorder:
-          traverseLevelorder(tree.get(), listing);
-          break;
-      }
-      EXPECT_EQ(written + "\n", listing.str());
+      const char* const expected = walk == Walk::kPostorder  ? o.post
+                                   : walk == Walk::kPreorder ? o.pre
+                                   : walk == Walk::kInorder  ? o.in
+                                                             : o.level;
+      EXPECT_EQ(written, expected);
     }
   }
 }

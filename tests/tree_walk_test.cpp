@@ -23,6 +23,7 @@
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
+#include "tree-walk/options.h"
 #include "tree_support.h"
 
 using namespace tree_traversal;  // the library under test
@@ -1331,30 +1332,12 @@ TEST(TreeWalkHelp, ListsEveryOption) {
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Usage: tree-walk [OPTION]... [FILE]\n", 0), 0U) << r.out;
-  for (const char* option : {"--post",
-                             "--pre",
-                             "--in",
-                             "--level",
-                             "--infix",
-                             "--postfix",
-                             "--prefix",
-                             "--draw",
-                             "--outline",
-                             "--dot",
-                             "--expression=EXPR",
-                             "--lines",
-                             "--from=NOTATION",
-                             "--quiet",
-                             "--verbose",
-                             "--levels",
-                             "--stats",
-                             "--trace[=WHAT]",
-                             "--depth=N",
-                             "--check=ANSWER",
-                             "--answers=FILE",
-                             "--help",
-                             "--version"}) {
-    EXPECT_NE(r.out.find(std::string(" ") + option + " "), std::string::npos) << option;
+  // Every option of the table, as "--name" and then a blank, "=" or "[".
+  const std::vector<std::string> names = longOptionNames();
+  EXPECT_GE(names.size(), 30U) << "the table's views and the rest";
+  for (const std::string& name : names) {
+    const std::regex listed("[ ,]--" + name + "[ =\\[]");
+    EXPECT_TRUE(std::regex_search(r.out, listed)) << "--help leaves out --" << name;
   }
 }
 

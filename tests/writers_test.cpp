@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <ios>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "alloc_counter.h"
@@ -262,16 +264,81 @@ TEST_P(Writer, ShowsTheEmptyTree) {
   EXPECT_EQ(shown(GetParam(), s_z), GetParam().empty);
 }
 
+// Counts what a writer writes, without keeping it: the operators' bytes,
+// the steps of a trace that write a node ("wrote"), and the figure after
+// "nodes: ".
+class Tally : public std::streambuf {
+ public:
+  Tally() { setp(buf_, buf_ + sizeof buf_); }
+
+  std::size_t operators = 0;
+  std::size_t wrote = 0;
+  std::size_t nodes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    drain();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      take(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    drain();
+    return 0;
+  }
+
+ private:
+  void drain() {
+    for (const char* p = pbase(); p != pptr(); ++p) {
+      take(*p);
+    }
+    setp(buf_, buf_ + sizeof buf_);
+  }
+
+  void take(char c) {
+    operators += c == '+' || c == '*' ? 1 : 0;
+    std::memmove(recent_, recent_ + 1, sizeof recent_ - 1);
+    recent_[sizeof recent_ - 1] = c;
+    const std::string_view last(recent_, sizeof recent_);
+    wrote += last.substr(2) == "wrote" ? 1U : 0U;
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && counting_) {
+      nodes = nodes * 10 + static_cast<std::size_t>(c - '0');
+    }
+    counting_ = (counting_ && digit) || last == "nodes: ";
+  }
+  char buf_[4096];
+  char recent_[7] = {};  // the last bytes written
+  bool counting_ = false;
+};
+
+// Each writer writes the whole of a deep chain on a small stack: every
+// operator once where it shows tokens, every node's step where it traces,
+// every node in its figures, and two levels where it is cut to two.
 TEST_P(Writer, HasNoDepthLimit) {
-  const std::size_t operators = GetParam().deepest;
+  const WriterCase& w = GetParam();
+  const std::size_t operators = w.deepest;
   for (const std::string& input : {shapes::leftChain(operators), shapes::rightChain(operators)}) {
     const Tree tree(buildFrom(input));
     const node* const root = tree.get();
-    support::onSmallStack(std::size_t{64} << 10, [root] {
-      // Off the stack: the buffer alone would fill it.
-      const auto out = std::make_unique<support::Discarded>();
-      GetParam().write(root, *out);
+    // Off the stack: the buffer alone would fill it.
+    const auto tally = std::make_unique<Tally>();
+    support::onSmallStack(std::size_t{64} << 10, [root, &w, &tally] {
+      std::ostream out(tally.get());
+      w.write(root, out);
+      out.flush();
     });
+    const std::string name = w.name;
+    if (name == "Stats") {
+      EXPECT_EQ(tally->nodes, 2 * operators + 1);
+    } else if (name.rfind("Trace", 0) == 0) {
+      EXPECT_EQ(tally->wrote, 2 * operators + 1);
+    } else if (name.size() > 3 && name.compare(name.size() - 3, 3, "Cut") == 0) {
+      EXPECT_EQ(tally->operators, 2U) << "two levels of a chain hold two operators";
+    } else {
+      EXPECT_EQ(tally->operators, operators);
+    }
   }
 }
 

@@ -87,7 +87,7 @@ class ExpressionError {
   }
 
   // The whole token at fault, where it is longer than its first byte: a
-  // number or a name that the readers of words read (words.h); otherwise
+  // number or a name that the readers of words read (readers.h); otherwise
   // the byte alone, or nothing at the end.
   std::string token() const {
     if (token_ != nullptr) {
@@ -97,7 +97,7 @@ class ExpressionError {
   }
   void setToken(const std::string& token) { token_ = std::make_shared<const std::string>(token); }
 
-  // Where a reader of words read the input both ways (words.h), and this
+  // Where a reader of words read the input both ways (readers.h), and this
   // is the error of reading every byte as a token: what reading each word
   // as one operand found, for a note. Null where it was not tried, or
   // where it agrees.

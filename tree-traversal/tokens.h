@@ -2,7 +2,7 @@
 #define TREE_TRAVERSAL_TOKENS_H
 
 // The tokens of an expression's nodes. A node of buildTree's holds one
-// byte, its info. The readers of words (words.h) read operands of several
+// byte, its info. The readers of words (readers.h) read operands of several
 // bytes too, numbers such as 12 and 3.5 and names such as rate and x1: such
 // a node's info is a space, which no reader makes a node of, and its token
 // lies beside it, made and released with it (releaseTree releases both).

@@ -9,7 +9,8 @@
 // and a stack too deep for the line shows its top, after how many entries
 // are left out; so a line costs no more than its width, and a trace takes
 // time linear in the input. The traces write as the walks do, failing as
-// they fail; bytes that a terminal would act on are shown as '?'.
+// they fail; bytes that a terminal would act on are shown as the shell
+// writes them, $'\r', as messages show them (quoting.h).
 #include <cstddef>
 #include <iosfwd>
 #include <string>

@@ -8,9 +8,9 @@
 
 #include "tree-traversal/errors.h"
 
-// A node of an expression's parse tree. An operator ('+' or '*') has two real
-// children; every other character is an operand, a leaf. A missing child is
-// never null: it is s_z.
+// A node of an expression's parse tree. A binary operator has two real
+// children, the unary minus one, its left; an operand is a leaf. A missing
+// child is never null: it is s_z.
 struct node {
   char info;
   node* l;

@@ -28,11 +28,13 @@ void writePostfix(const node* t, std::ostream& out);
 void writePrefix(const node* t, std::ostream& out);
 
 // The expression in infix on one line, without spaces, with the fewest
-// parentheses that give back exactly this tree: '*' binds tighter than '+',
-// and both group from the left, so an operator's operand is parenthesised
-// when it binds less tightly, and a right operand also when it binds as
-// tightly. ab+c* is (a+b)*c, abc+* is a*(b+c), ab+c+ is a+b+c and abc++ is
-// a+(b+c). Every byte is written as it is. Linear in the tree. The empty
+// parentheses that give back exactly this tree, by each operator's
+// precedence and grouping: an operand is parenthesised where it binds less
+// tightly than its operator, and where it binds as tightly on the side
+// against which the operator groups (the right for + - * / %, the left for
+// ^). ab+c* is (a+b)*c, abc+* is a*(b+c), ab+c+ is a+b+c, abc++ is
+// a+(b+c), ab^c^ is (a^b)^c, and a unary minus over a power needs none:
+// a2^~ is -a^2. Every byte is written as it is. Linear in the tree. The empty
 // tree writes the newline alone. Where no operand is a parenthesis,
 // buildTreeFromInfix (readers.h) reads it back as the same tree.
 void writeInfix(const node* t, std::ostream& out);

@@ -525,6 +525,16 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
 
 const ViewOption& traceView() { return kTraceView; }
 
+std::vector<std::string> longOptionNames() {
+  std::vector<std::string> names;
+  for (const option& o : longOptions()) {
+    if (o.name != nullptr) {
+      names.emplace_back(o.name);
+    }
+  }
+  return names;
+}
+
 std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
   const std::vector<option> options = longOptions();
   // getopt_long names the program by argv[0] in its messages, which must

@@ -56,6 +56,10 @@ struct ViewOption {
 // The view that the walks' traces make.
 const ViewOption& traceView();
 
+// Every long option's name, without its dashes, as the options table has
+// them: the views first, in their table's order.
+std::vector<std::string> longOptionNames();
+
 struct Settings {
   std::vector<const ViewOption*> views;
   Notation from = Notation::kPostfix;
