@@ -271,7 +271,8 @@ class Pool {
     const std::int64_t start = nowNs();
     *static_cast<volatile char*>(at) = 0;
     const bool slow = nowNs() - start > kSlowFaultNs;
-    slowSteps_ = static_cast<std::uint8_t>(slowSteps_ << 1U | (slow ? 1U : 0U));
+    slowSteps_ =
+        static_cast<std::uint8_t>(static_cast<unsigned>(slowSteps_) << 1U | (slow ? 1U : 0U));
     smallPages_ = std::bitset<kWindowSteps>(slowSteps_).count() >= kSlowToStop;
   }
 
