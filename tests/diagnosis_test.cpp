@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "a\xc2\x9b",
                     "-e:1:4: 3 trees remain, so 2 operators are missing: 'a', $'\\302', $'\\233'",
                     "a$'\\302'$'\\233'\n               ^\n"},
-        MessageCase{"CaretUnderEscape",
+        MessageCase{"CaretAtEscape",
                     Notation::kPostfix,
                     "a\t+*",
                     "-e:1:4: '*' needs two operands and has one",

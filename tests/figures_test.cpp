@@ -29,7 +29,7 @@ void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
 
 class Figured : public testing::TestWithParam<FigureCase> {};
 
-TEST_P(Figured, AsConstructed) {
+TEST_P(Figured, AsBuilt) {
   const FigureCase& c = GetParam();
   const Tree tree(support::buildFrom(c.input));
   const Figures f = figuresOf(tree.get());

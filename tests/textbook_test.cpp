@@ -298,7 +298,7 @@ TEST(Pieces, RunsEndAtEveryOtherByte) {
 
 // The place of the parenthesis left open, however far into the input: a
 // line or a column past 16 bits, before and after ones that close.
-TEST(Places, OfAnUnclosedParenthesisFarIn) {
+TEST(Places, UnclosedFarIn) {
   const std::string far(70000, ' ');
   const std::string lines(70000, '\n');
   struct Case {

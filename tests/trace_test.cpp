@@ -98,7 +98,7 @@ TEST(Trace, PostorderWithItsMarker) {
             "marker   popped '*'; wrote '*'\n");
 }
 
-TEST(Trace, PreorderInorderAndLevelorder) {
+TEST(Trace, PreInAndLevelorder) {
   EXPECT_EQ(walked("ab+c*", Walk::kPreorder),
             "step     what it did                           stack, bottom to top\n"
             "start    pushed '*'                            '*'\n"
@@ -152,7 +152,7 @@ std::string writtenBy(const std::string& trace) {
 
 // The level-order trace takes a node a step, as textbooks teach it, and
 // writes the nodes in the order of the fast walk that the listing runs.
-TEST(Trace, LevelOrderAsTheTextbookHasIt) {
+TEST(Trace, LevelOrderAsTextbooks) {
   Random random(11);
   for (std::size_t i = 0; i < 50; ++i) {
     const Tree tree(randomTree(random, i, Operators::kProgram));

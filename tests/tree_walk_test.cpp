@@ -320,14 +320,14 @@ std::vector<WalkCase> cases() {
        {"COLUMNS=4"}},
       // Lines narrower than the terminal, so that none wraps; COLUMNS only
       // where it is a sensible width, and else standard error's, or 80.
-      {"LineNarrowerThanWidth",
+      {"NarrowerThanWidth",
        {},
        "+" + std::string(38, 'a'),
        "",
        noOperands + "+" + std::string(38, 'a') + "\n^\n",
        1,
        {"COLUMNS=40"}},
-      {"LineAsWideAsTheWidth",
+      {"AsWideAsTheWidth",
        {},
        "+" + std::string(39, 'a'),
        "",
@@ -346,7 +346,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: standard input: nothing to build: it holds only spaces and newlines\n",
        1},
-      {"InfixBlankLineSkipped",
+      {"InfixBlankSkipped",
        {"--lines", "--from=infix"},
        "a+b\n  \nb*c\n",
        framed("ab+") + framed("bc*"),
@@ -700,7 +700,7 @@ std::vector<WalkCase> cases() {
        "",
        tooBig("standard input", "picture", hugePicture),
        1},
-      {"OutlineTooBigOnALine",
+      {"OutlineTooBigOnLine",
        {"-l", "--outline"},
        "ab+c*\n" + hugeOutline + "\nab+c*\n",
        "==> standard input:1 <==\n" + kAsciiOutline + "\n==> standard input:2 <==\n" +
@@ -776,7 +776,7 @@ std::vector<WalkCase> cases() {
       // Prefix read again as words where the bytes make a tree too soon:
       // a byte that comes next is a step of its own, a run is read again
       // with the tree.
-      {"PrefixTraceByteAfter",
+      {"PrefixTraceByteNext",
        {"--from=prefix", "--trace"},
        "+ab c\n",
        "token      what the reader did                 waiting, bottom to top\n"
@@ -879,7 +879,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: no trace '': they are build, value, post, pre, in and level\n" + kTry,
        2},
-      {"TraceStartsWithAComma",
+      {"TraceStartsComma",
        {"--trace=,post"},
        "ab+",
        "",
@@ -981,7 +981,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: /nonexistent/sheet: No such file or directory\n",
        2},
-      {"BothFromStandardInput",
+      {"BothFromStdin",
        {"--post", "--answers=-"},
        "ab+",
        "",
@@ -1017,13 +1017,13 @@ std::vector<WalkCase> cases() {
            shortAnswers + "': 1 of 1 right\nall 3 answers files: 4 of 5 right\n",
        "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",
        2},
-      {"MoreAnswersThanAsked",
+      {"AnswersBeyondAsked",
        {"--pre", "--answers=" + windowsAnswers, "-e", "ab+c*"},
        "",
        "right\n",
        "tree-walk: the command line has 1 expression and '" + windowsAnswers + "' 2 answers\n",
        2},
-      {"AnswersToExpressions",
+      {"AnswersToExprs",
        {"--post", "--reveal", "--answers=-", "-e", "ab+", "-e", "ab*"},
        "# two answers\nab+\nba*\n",
        "-e 1: right\n-e 2: wrong, score 0.3333: node 1: expected 'a', the answer has 'b'; node 2: "
@@ -1038,12 +1038,32 @@ std::vector<WalkCase> cases() {
        "first, the answer b*c\n1 of 2 right\n",
        "",
        1},
-      {"AnswersFromADirectory",
+      {"AnswersFromADir",
        {"--pre", "--answers=" + testing::TempDir(), commentedSheet},
        "",
        "",
        "tree-walk: " + testing::TempDir() + ": Is a directory\n",
        2},
+      // A worksheet that is a directory is named, as where it cannot be
+      // opened: trouble where it is graded, a failure elsewhere.
+      {"SheetADir",
+       {"--pre", "--answers=" + kAnswers, "--report=json", testing::TempDir()},
+       "",
+       "",
+       "tree-walk: " + testing::TempDir() + ": Is a directory\n",
+       2},
+      {"LinesOfADir",
+       {"--lines", testing::TempDir()},
+       "",
+       "",
+       "tree-walk: " + testing::TempDir() + ": Is a directory\n",
+       1},
+      {"KeyOfADir",
+       {"--key", "--pre", testing::TempDir()},
+       "",
+       "",
+       "tree-walk: " + testing::TempDir() + ": Is a directory\n",
+       1},
       {"AnswersMissing",
        {"--pre", "--answers=/nonexistent/ann", "-e", "ab+"},
        "",
@@ -1075,7 +1095,7 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: --size takes a number of operators, up to 1048576, not '2000000'\n" + kTry,
        2},
-      {"ReportWithoutAnswers",
+      {"ReportNoAnswers",
        {"--report=json", "-e", "ab+"},
        "",
        "",
@@ -1364,7 +1384,7 @@ std::vector<std::string> linesIn(const std::string& text) {
 // and fails where it fails, whatever the bytes: random ones, drawn mostly
 // from operands, the operators of both readings, the blanks of both and
 // the leads of the blanks of several bytes.
-TEST(ProgramOperators, AgreeWithTheProgram) {
+TEST(ProgramOperators, AsTheProgram) {
   const std::string alphabet = std::string("ab+*-/^%~ \n\t\r()12.x") + "\xc2\xa0\xef\xbb\xbf";
   std::mt19937 random(5);
   for (int n = 0; n < 150; ++n) {

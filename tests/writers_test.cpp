@@ -236,7 +236,7 @@ TEST_P(Writer, KeepsErrno) {
   EXPECT_EQ(errno, ERANGE);
 }
 
-TEST_P(Writer, TakesABuffersThrow) {
+TEST_P(Writer, BufferThrows) {
   for (const int err : {ENOSPC, 0}) {
     SCOPED_TRACE(err == 0 ? "anything else" : "a system error");
     support::ThrowingBuffer buffer(err);
@@ -258,7 +258,7 @@ TEST_P(Writer, TakesABuffersThrow) {
   }
 }
 
-TEST_P(Writer, ShowsTheEmptyTree) {
+TEST_P(Writer, EmptyTree) {
   support::ensureSentinel();
   EXPECT_EQ(shown(GetParam(), nullptr), GetParam().empty);
   EXPECT_EQ(shown(GetParam(), s_z), GetParam().empty);
@@ -397,7 +397,7 @@ TEST(StreamWords, NameStandardOnes) {
   EXPECT_EQ(sharedIn, "Cannot read input: Input/output error.");
 }
 
-TEST(StreamWords, MarkingBadKeepsTheBits) {
+TEST(StreamWords, BadKeepsTheBits) {
   const Tree tree(support::buildFrom("ab+"));
   FailingOutput failing(0, FailingOutput::Fails::kWrite);
   std::ostream out(&failing);

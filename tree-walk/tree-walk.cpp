@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <ios>
 #include <istream>
 #include <memory>
 #include <new>
@@ -536,13 +537,21 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
   }
   const auto input = std::make_unique<ExpressionInput>(fd, settings.lines);
   std::istream in(input.get());
-  while (input->next()) {
-    in.clear();
-    const std::string header =
-        settings.lines ? source.name + ":" + std::to_string(input->firstLine()) : source.name;
-    if (!session.show(in, Origin::read(*input), source, header, !settings.lines)) {
-      break;
+  try {
+    while (input->next()) {
+      in.clear();
+      const std::string header =
+          settings.lines ? source.name + ":" + std::to_string(input->firstLine()) : source.name;
+      if (!session.show(in, Origin::read(*input), source, header, !settings.lines)) {
+        break;
+      }
     }
+  } catch (const std::ios_base::failure& e) {
+    // A read between expressions, as a worksheet's lines are sought, that
+    // fails as a directory's does: the file, named, with the system's
+    // reason, as where it cannot be opened.
+    say(std::strerror(e.code().value()), &named);
+    return settings.grading() ? kUsage : kFailed;
   }
   return session.status();
 }
