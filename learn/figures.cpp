@@ -100,7 +100,10 @@ void writeStats(const node* t, std::ostream& out) {
   number("nodes", f.nodes);
   number("operators", f.operators);
   number("operands", f.operands);
-  number("height", f.height);
+  // Textbooks count height in levels or in edges: both, each named.
+  const std::uint64_t edges = f.height == 0 ? 0 : f.height - 1;
+  o.put("height: " + std::to_string(f.height) + (f.height == 1 ? " level, " : " levels, ") +
+        std::to_string(edges) + (edges == 1 ? " edge\n" : " edges\n"));
   number("width", f.width);
   property("perfect", f.perfect);
   property("complete", f.complete);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "shapes.h"
 #include "tree-traversal/grader.h"
@@ -74,9 +75,24 @@ TEST(Stats, AreKeyValueLines) {
   const Tree tree(support::buildFrom("ab+c*"));
   std::ostringstream out;
   writeStats(tree.get(), out);
-  EXPECT_EQ(out.str(),
-            "nodes: 5\noperators: 2\noperands: 3\nheight: 3\nwidth: 2\nperfect: no\n"
-            "complete: yes\nbalanced: yes\n");
+  EXPECT_EQ(
+      out.str(),
+      "nodes: 5\noperators: 2\noperands: 3\nheight: 3 levels, 2 edges\nwidth: 2\nperfect: no\n"
+      "complete: yes\nbalanced: yes\n");
+}
+
+// The height in both of the textbooks' counts, a word in the singular
+// where the count is one.
+TEST(Stats, HeightInLevelsAndEdges) {
+  for (const auto& [input, height] : {std::pair{"a", "1 level, 0 edges"},
+                                      std::pair{"ab+", "2 levels, 1 edge"},
+                                      std::pair{"abc++", "3 levels, 2 edges"}}) {
+    const Tree tree(support::buildFrom(input));
+    std::ostringstream out;
+    writeStats(tree.get(), out);
+    EXPECT_NE(out.str().find(std::string("\nheight: ") + height + "\n"), std::string::npos)
+        << out.str();
+  }
 }
 
 TEST(Levels, AreALineEach) {

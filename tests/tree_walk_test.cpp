@@ -817,7 +817,7 @@ std::vector<WalkCase> cases() {
       {"Stats",
        {"--stats"},
        "ab+c*\n",
-       "nodes: 5\noperators: 2\noperands: 3\nheight: 3\nwidth: 2\nperfect: no\ncomplete: "
+       "nodes: 5\noperators: 2\noperands: 3\nheight: 3 levels, 2 edges\nwidth: 2\nperfect: no\ncomplete: "
        "yes\nbalanced: yes\n",
        "",
        0},

@@ -29,9 +29,10 @@ struct Figures {
 Figures figuresOf(const node* t);
 
 // The figures as "key: value" lines, in the order of Figures, each yes or
-// no where it is a property; for ab+c*:
-//   nodes: 5, operators: 2, operands: 3, height: 3, width: 2, perfect: no,
-//   complete: yes, balanced: yes.
+// no where it is a property, and the height in levels and in edges, as
+// textbooks count it either way; for ab+c*:
+//   nodes: 5, operators: 2, operands: 3, height: 3 levels, 2 edges,
+//   width: 2, perfect: no, complete: yes, balanced: yes.
 void writeStats(const node* t, std::ostream& out);
 
 // The level-order listing with a line for each level, in the listings'
