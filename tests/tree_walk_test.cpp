@@ -547,6 +547,16 @@ std::vector<WalkCase> cases() {
        "3\n",
        "tree-walk: standard input:3:5: division by zero: the divisor '0' is 0\n3 0 /\n    ^\n",
        1},
+      {"ValueErrorOnce",
+       {"--trace=value", "--value", "-e", "4 2 2 - /"},
+       "",
+       "node      what it did                         values, bottom to top\n"
+       "'4'       pushed 4                            4\n"
+       "'2'       pushed 2                            4  2\n"
+       "'2'       pushed 2                            4  2  2\n"
+       "'-'       popped 2, 2; 2-2 = 0                4  0\n",
+       "tree-walk: -e:1:9: division by zero: the divisor '2-2' is 0\n4 2 2 - /\n        ^\n",
+       1},
       {"ValueTrace",
        {"--trace=value", "-e", "5 6 2 + * 12 4 / -"},
        "",
@@ -817,7 +827,8 @@ std::vector<WalkCase> cases() {
       {"Stats",
        {"--stats"},
        "ab+c*\n",
-       "nodes: 5\noperators: 2\noperands: 3\nheight: 3 levels, 2 edges\nwidth: 2\nperfect: no\ncomplete: "
+       "nodes: 5\noperators: 2\noperands: 3\nheight: 3 levels, 2 edges\nwidth: 2\nperfect: "
+       "no\ncomplete: "
        "yes\nbalanced: yes\n",
        "",
        0},

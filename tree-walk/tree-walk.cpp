@@ -260,6 +260,7 @@ class Session {
         if (!heading.empty() && !settings_.traceBuild) {
           put(out_, heading);
         }
+        valueSaid_ = false;
         for (const ViewOption* v : settings_.views) {
           if (!showView(*v, root.get(), header, origin, source)) {
             failed_ = true;
@@ -359,6 +360,12 @@ class Session {
       }
       return true;
     } catch (const ValueError& e) {
+      // The value and its trace fail alike: the error is said once.
+      failed_ = true;
+      if (valueSaid_) {
+        return true;
+      }
+      valueSaid_ = true;
       std::string whole;
       sayLines(valueErrorWritten(e,
                                  root,
@@ -371,7 +378,6 @@ class Session {
                                  kProgram,
                                  source,
                                  frontEnd()));
-      failed_ = true;
       return true;
     }
   }
@@ -481,6 +487,7 @@ class Session {
   Charset charset_;
   bool headers_ = false;
   bool failed_ = false;
+  bool valueSaid_ = false;  // for the expression being shown
   bool trouble_ = false;
   bool notedWidth_ = false;
   unsigned long shown_ = 0;  // expressions whose views, or trace, were written
