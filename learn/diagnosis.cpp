@@ -38,7 +38,7 @@ std::string quoted(char c) { return quotedByte(c); }
 std::string quotedAt(const ExpressionError& e, const ErrorSource& source, Charset charset) {
   const std::string token = e.token();
   if (token.size() > 1) {
-    return quotedToken(token, charset);
+    return quotedTokenShort(token, charset);
   }
   if (static_cast<unsigned char>(e.byte()) >= 0x80 && e.column() >= source.lineFrom) {
     const auto at = static_cast<std::size_t>(e.column() - source.lineFrom);
@@ -239,7 +239,7 @@ std::optional<Note> otherReading(std::string_view whole,
 std::string wordsFound(const ExpressionError::Words& w, Charset charset) {
   const std::string at =
       " (" + std::to_string(w.place.line) + ":" + std::to_string(w.place.column) + ")";
-  const std::string token = w.token.size() > 1 ? quotedToken(w.token, charset)
+  const std::string token = w.token.size() > 1 ? quotedTokenShort(w.token, charset)
                                                : quotedByte(w.token.empty() ? '\0' : w.token[0]);
   std::string found;
   switch (w.kind) {

@@ -171,6 +171,20 @@ std::string quotedToken(std::string_view token, Charset charset) {
 
 std::string quotedByte(char c) { return quotedToken(std::string_view(&c, 1)); }
 
+std::string quotedTokenShort(std::string_view token, Charset charset) {
+  if (token.size() <= kMostQuoted) {
+    return quotedToken(token, charset);
+  }
+  // Back to the start of the character that the cut would split.
+  std::size_t cut = kMostQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return quotedToken(token.substr(0, cut), charset) +
+         (charset == Charset::kUtf8 ? "\xE2\x80\xA6" : "...") + " (" +
+         std::to_string(token.size()) + " bytes)";
+}
+
 ShownText shownText(std::string_view bytes, Charset charset) {
   ShownText shown;
   std::size_t column = 0;

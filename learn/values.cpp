@@ -100,7 +100,7 @@ bool power(Fraction base, std::int64_t exponent, Fraction& r) {
 
 std::string shownToken(const node* t) {
   const std::string_view token = tokenAt(t);
-  return token.size() == 1 ? quotedByte(token[0]) : quotedToken(token);
+  return token.size() == 1 ? quotedByte(token[0]) : quotedTokenShort(token);
 }
 
 // An operand's infix form, short, for a message.

@@ -132,6 +132,20 @@ TEST(QuotedWord, AlwaysInQuotes) {
   EXPECT_EQ(quotedByte('\r'), "$'\\r'");
 }
 
+// A long token in a message: its first 64 bytes, never half a character,
+// and its size.
+TEST(QuotedTokenShort, BoundedWhateverTheToken) {
+  const std::string sixtyFour(64, 'x');
+  EXPECT_EQ(quotedTokenShort(sixtyFour), "'" + sixtyFour + "'");
+  EXPECT_EQ(quotedTokenShort(sixtyFour + "y"), "'" + sixtyFour + "'... (65 bytes)");
+  EXPECT_EQ(quotedTokenShort(std::string(10000000, 'z'), Charset::kUtf8),
+            "'" + std::string(64, 'z') + "'\xE2\x80\xA6 (10000000 bytes)");
+  // An e with an acute accent (two bytes) across byte 64 is left out whole.
+  const std::string accents = std::string(63, 'x') + "\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(quotedTokenShort(accents, Charset::kUtf8),
+            "'" + std::string(63, 'x') + "'\xE2\x80\xA6 (67 bytes)");
+}
+
 // Each byte's column, under which a caret stands, and a character of two
 // columns.
 TEST(Shown, ColumnsOfEachPiece) {

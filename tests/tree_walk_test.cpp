@@ -547,6 +547,16 @@ std::vector<WalkCase> cases() {
        "3\n",
        "tree-walk: standard input:3:5: division by zero: the divisor '0' is 0\n3 0 /\n    ^\n",
        1},
+      // A token of any length is shortened in the message, though the
+      // excerpt under it shows the line.
+      {"LongTokenShortened",
+       {"--from=infix", "-e", "y " + std::string(300, 'x')},
+       "",
+       "",
+       "tree-walk: -e:1:3: an operator is missing before '" + std::string(64, 'x') +
+           "'... (300 bytes)\ny " + std::string(74, 'x') + "...\n  ^\n",
+       1,
+       {"COLUMNS=80", "LC_ALL=C"}},
       {"ValueErrorOnce",
        {"--trace=value", "--value", "-e", "4 2 2 - /"},
        "",

@@ -35,6 +35,13 @@ std::string quotedWord(std::string_view word, Charset charset = Charset::kAscii)
 std::string quotedToken(std::string_view token, Charset charset = Charset::kAscii);
 std::string quotedByte(char c);
 
+// The same in a message, which stays short whatever the input: a token of
+// more than kMostQuoted bytes shows its first bytes, up to a character's
+// end, then "..." (an ellipsis in UTF-8) and its size:
+// 'xxxx'... (300 bytes).
+inline constexpr std::size_t kMostQuoted = 64;
+std::string quotedTokenShort(std::string_view token, Charset charset = Charset::kAscii);
+
 // Bytes shown in a line of their own, as the excerpt under a message shows
 // the faulty line, or a note an expression: each character that a terminal
 // prints as it is, each other byte as its own escape ($'\t'), without
