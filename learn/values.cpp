@@ -315,6 +315,17 @@ struct Tracing {
 }  // namespace
 
 std::optional<Fraction> numberOf(std::string_view text, bool sign) {
+  // A fraction, as --let takes one: a number over a whole number, not 0.
+  if (const std::size_t slash = text.find('/'); sign && slash != std::string_view::npos) {
+    const std::optional<Fraction> over = numberOf(text.substr(0, slash), true);
+    const std::optional<Fraction> under = numberOf(text.substr(slash + 1));
+    if (!over.has_value() || !under.has_value() || under->denominator != 1 ||
+        under->numerator == 0) {
+      return std::nullopt;
+    }
+    Fraction v;
+    return product(*over, {1, under->numerator}, v) ? std::optional<Fraction>(v) : std::nullopt;
+  }
   bool negative = false;
   if (sign && !text.empty() && text[0] == '-') {
     negative = true;
@@ -322,6 +333,13 @@ std::optional<Fraction> numberOf(std::string_view text, bool sign) {
   }
   if (kindOf(text) != TokenKind::kNumber) {
     return std::nullopt;
+  }
+  // Zeros that end the decimals change nothing, and would only take the
+  // denominator past 64 bits: 1.0000000000000000000 is 1.
+  if (text.find('.') != std::string_view::npos) {
+    while (text.back() == '0') {
+      text.remove_suffix(1);
+    }
   }
   std::int64_t n = 0;
   std::int64_t d = 1;

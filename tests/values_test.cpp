@@ -142,6 +142,18 @@ TEST(Numbers, AsLetTakesThem) {
   EXPECT_EQ(numberOf("x"), std::nullopt);
   EXPECT_EQ(numberOf("1.2.3"), std::nullopt);
   EXPECT_EQ(numberOf("99999999999999999999"), std::nullopt);
+  // Zeros that end the decimals, however many.
+  EXPECT_EQ(numberOf("1.0000000000000000000"), (Fraction{1, 1}));
+  EXPECT_EQ(numberOf("2.5000000000000000000000"), (Fraction{5, 2}));
+  // Fractions, where a sign is allowed: a number over a whole number.
+  EXPECT_EQ(numberOf("1/2", true), (Fraction{1, 2}));
+  EXPECT_EQ(numberOf("-3/8", true), (Fraction{-3, 8}));
+  EXPECT_EQ(numberOf("6/4", true), (Fraction{3, 2}));
+  EXPECT_EQ(numberOf("0.5/2", true), (Fraction{1, 4}));
+  for (const char* refused : {"1/2", "1/0", "1/-2", "1/2.5", "/2", "1/", "1/2/3"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(numberOf(refused, std::string_view(refused) != "1/2"), std::nullopt);
+  }
 }
 
 // Each node's token in the text it was read from, in every notation.

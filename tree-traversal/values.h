@@ -29,8 +29,9 @@ struct Fraction {
   }
 };
 
-// The value of a number's token, as tokens.h reads one (12, 3.5, .5),
-// and where `sign` is allowed, with a '-' before it, as --let takes it:
+// The value of a number's token, as tokens.h reads one (12, 3.5, .5,
+// 1.000), and where `sign` is allowed, as --let takes it, with a '-'
+// before it, or a fraction of such a number over a whole one (1/2, -3/8):
 // none where it is no number or too big.
 std::optional<Fraction> numberOf(std::string_view text, bool sign = false);
 

@@ -110,8 +110,8 @@ const char kUsageText[] =
     "                  whether it is perfect, complete and balanced\n"
     "      --value     write the expression's exact value: an integer, or a\n"
     "                  fraction in lowest terms and its decimal where it ends\n"
-    "      --let NAME=NUMBER  give the name NAME the value NUMBER (-3, 2.5);\n"
-    "                  may be given several times\n"
+    "      --let NAME=NUMBER  give the name NAME the value NUMBER (-3, 2.5,\n"
+    "                  -3/8); may be given several times, the last one standing\n"
     "      --trace[=WHAT]  write a line for each step of the reading (build, the\n"
     "                  default), of the evaluation (value) and of the walks\n"
     "                  post, pre, in and level; WHAT\n"
@@ -257,7 +257,8 @@ std::optional<Status> parseLet(const char* text, Settings& settings) {
   }
   const std::optional<Fraction> value = numberOf(let.substr(equals + 1), true);
   if (!value.has_value()) {
-    return usageError("--let " + std::string(name) + "= takes a number such as 3, -2 or 0.5, not " +
+    return usageError("--let " + std::string(name) +
+                      "= takes a number such as 3, -2, 0.5 or 1/2, not " +
                       quotedWord(let.substr(equals + 1)));
   }
   settings.names.emplace_back(std::string(name), *value);
