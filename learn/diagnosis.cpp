@@ -438,6 +438,18 @@ Diagnosis diagnose(const ExpressionError& e,
   return d;
 }
 
+std::string oneNameNote(const node* t) {
+  if (t == nullptr || t == s_z || t->l != s_z || t->r != s_z) {
+    return "";
+  }
+  const std::string_view token = tokenOf(t);
+  if (token.size() < 2 || kindOf(token) != TokenKind::kName) {
+    return "";
+  }
+  return quotedToken(token) + " is one operand, the name " + std::string(token) +
+         ": as operands of a byte each, it lacks an operator";
+}
+
 std::vector<Warning> warningsAbout(std::string_view head) {
   std::uint64_t line = 1;
   std::uint64_t column = 0;

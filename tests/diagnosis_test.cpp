@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree-traversal/front_end.h"
@@ -330,6 +332,24 @@ TEST(Warnings, NameThePlace) {
   EXPECT_EQ(w[0].column, 3U);
   EXPECT_EQ(w[0].message, "'-' is read as an operand: only + and * are operators");
   EXPECT_TRUE(warningsAbout("ab+c*").empty());
+}
+
+// A tree of one operand that is a name of several letters, which the
+// program would read as two operands, gets a note; no other tree does.
+TEST(OneName, GetsANote) {
+  for (const auto& [text, note] :
+       {std::pair{"ab",
+                  "'ab' is one operand, the name ab: as operands of a byte each, it lacks "
+                  "an operator"},
+        std::pair{"a", ""},
+        std::pair{"12", ""},
+        std::pair{"3.5", ""},
+        std::pair{"ab c +", ""}}) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    const Tree tree(readExpression(in, Notation::kPostfix, Operators::kTextbook));
+    EXPECT_EQ(oneNameNote(tree.get()), note);
+  }
 }
 
 }  // namespace

@@ -588,6 +588,13 @@ std::vector<WalkCase> cases() {
        "2\n",
        "",
        0},
+      {"OneName",
+       {"-e", "ab"},
+       "",
+       " ab \n",
+       "tree-walk: note: 'ab' is one operand, the name ab: as operands of a byte each, it lacks an "
+       "operator\n",
+       0},
       {"LetAFraction",
        {"--from=infix", "--value", "--let", "x=-3/8", "-e", "x*2"},
        "",

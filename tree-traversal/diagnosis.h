@@ -15,6 +15,7 @@
 #include "tree-traversal/errors.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/quoting.h"
+#include "tree-traversal/tree.h"
 
 namespace tree_traversal {
 
@@ -103,6 +104,12 @@ struct Warning {
   std::string message;
 };
 std::vector<Warning> warningsAbout(std::string_view head);
+
+// What to say of a tree that is one operand, a name of several letters, as
+// `ab` is with the textbook's operators, where tree-traversal would read
+// two operands and no operator: "'ab' is one operand, the name ab". Empty
+// for every other tree.
+std::string oneNameNote(const node* t);
 
 }  // namespace tree_traversal
 

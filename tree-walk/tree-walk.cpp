@@ -248,6 +248,8 @@ class Session {
     ++shown_;
     if (settings_.operators == Operators::kProgram) {
       sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
+    } else if (const std::string note = oneNameNote(root.get()); !note.empty()) {
+      say(note, nullptr, {}, Severity::kNote);
     }
     try {
       if (class_ != nullptr) {
