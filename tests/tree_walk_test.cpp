@@ -1111,6 +1111,15 @@ std::vector<WalkCase> cases() {
            ":5: a 12 +\npre: + a 12\ninfix: a+12\n",
        "",
        0},
+      // An expression that cannot be read keeps its place in the key, so
+      // that the later lines answer their own.
+      {"KeyOfABadExpr",
+       {"--key", "--pre", "-e", "ab+", "-e", "ab+*", "-e", "abc*+"},
+       "",
+       "# -e 1: ab+\npre: + a b\n# -e 2: ab+*: cannot be read\npre: ?\n# -e 3: abc*+\npre: + a * "
+       "b c\n",
+       "tree-walk: -e 2:1:4: '*' needs two operands and has one\nab+*\n   ^\n",
+       1},
       {"KeyOfADrawing",
        {"--key", "--draw", "-e", "ab+"},
        "",

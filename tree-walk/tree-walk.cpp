@@ -232,6 +232,14 @@ class Session {
       if (class_ != nullptr) {
         class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), nullptr});
       }
+      if (settings_.key) {
+        try {
+          writeUnreadableKey(header, origin);
+        } catch (const StreamError& w) {
+          sayWriteError(w.code().value());
+          return false;
+        }
+      }
       return true;
     } catch (const StreamError& e) {
       // The reader's stream, or where it is the output that is bad, the
@@ -468,6 +476,17 @@ class Session {
     for (const ViewOption* v : settings_.views) {
       const Answering view = *v->graded();
       key += std::string(nameOf(view)) + ": " + keyOf(root, view) + "\n";
+    }
+    put(out_, key);
+  }
+
+  // The key of an expression that cannot be read: a comment that says so,
+  // and a "?" in each view's place, so that every later line still answers
+  // its own expression.
+  void writeUnreadableKey(const std::string& header, const Origin& origin) {
+    std::string key = "# " + header + ": " + textOf(origin) + ": cannot be read\n";
+    for (const ViewOption* v : settings_.views) {
+      key += std::string(nameOf(*v->graded())) + ": ?\n";
     }
     put(out_, key);
   }
