@@ -175,9 +175,10 @@ std::string quotedTokenShort(std::string_view token, Charset charset) {
   if (token.size() <= kMostQuoted) {
     return quotedToken(token, charset);
   }
-  // Back to the start of the character that the cut would split.
+  // Back to the start of the character that the cut would split: three
+  // bytes at most, as UTF-8 has it, whatever bytes the token holds.
   std::size_t cut = kMostQuoted;
-  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
+  while (cut > kMostQuoted - 3 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
     --cut;
   }
   return quotedToken(token.substr(0, cut), charset) +

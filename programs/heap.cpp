@@ -339,8 +339,9 @@ class Pool {
       errno = savedErrno;
       return false;
     }
-    // A few lines for each memory node. On the stack, read once in a long
-    // run: a buffer in the program's image would cost every run its page.
+    // A few lines for each memory node. On the stack, as it is read only in
+    // a long run: in the program's image it would take address space from
+    // every run, the tiny ones under a tight limit too.
     char text[4096];
     std::size_t got = 0;
     for (;;) {

@@ -79,7 +79,8 @@ const WriterCase kWriters[] = {
     {"Stats",
      writeStats,
      nullptr,
-     "nodes: 0\noperators: 0\noperands: 0\nheight: 0 levels, 0 edges\nwidth: 0\nperfect: yes\ncomplete: yes\n"
+     "nodes: 0\noperators: 0\noperands: 0\nheight: 0 levels, 0 edges\nwidth: 0\nperfect: "
+     "yes\ncomplete: yes\n"
      "balanced: yes\n",
      100000},
     // Cut to two levels, the pictures are small however deep the tree.

@@ -237,6 +237,7 @@ class Session {
           writeUnreadableKey(header, origin);
         } catch (const StreamError& w) {
           sayWriteError(w.code().value());
+          trouble_ = true;
           return false;
         }
       }
