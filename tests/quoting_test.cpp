@@ -138,8 +138,9 @@ TEST(QuotedTokenShort, BoundedWhateverTheToken) {
   const std::string sixtyFour(64, 'x');
   EXPECT_EQ(quotedTokenShort(sixtyFour), "'" + sixtyFour + "'");
   EXPECT_EQ(quotedTokenShort(sixtyFour + "y"), "'" + sixtyFour + "'... (65 bytes)");
-  EXPECT_EQ(quotedTokenShort(std::string(10000000, 'z'), Charset::kUtf8),
-            "'" + std::string(64, 'z') + "'\xE2\x80\xA6 (10000000 bytes)");
+  const std::string huge(std::size_t{10} << 20, 'z');
+  EXPECT_EQ(quotedTokenShort(huge, Charset::kUtf8),
+            "'" + std::string(64, 'z') + "'\xE2\x80\xA6 (10485760 bytes)");
   // An e with an acute accent (two bytes) across byte 64 is left out whole.
   const std::string accents = std::string(63, 'x') + "\xC3\xA9\xC3\xA9";
   EXPECT_EQ(quotedTokenShort(accents, Charset::kUtf8),
