@@ -134,7 +134,7 @@ TEST(QuotedWord, AlwaysInQuotes) {
 
 // A long token in a message: its first 64 bytes, never half a character,
 // and its size.
-TEST(QuotedTokenShort, BoundedWhateverTheToken) {
+TEST(QuotedShort, Bounded) {
   const std::string sixtyFour(64, 'x');
   EXPECT_EQ(quotedTokenShort(sixtyFour), "'" + sixtyFour + "'");
   EXPECT_EQ(quotedTokenShort(sixtyFour + "y"), "'" + sixtyFour + "'... (65 bytes)");
