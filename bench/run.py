@@ -98,6 +98,21 @@ class RunFailed(Exception):
     pass
 
 
+def write_input(maker, path, *args):
+    """Writes to `path` the input that make-input makes of its arguments:
+    a shape and a size, and a seed where one is given."""
+    with open(path, "wb") as f:
+        subprocess.run([str(maker), *map(str, args)], stdout=f, check=True)
+
+
+def write_csv(rows, path):
+    """The rows as a CSV table, their keys in the order they first come."""
+    with open(path, "w", newline="") as f:
+        writer = csv.DictWriter(f, fieldnames=list(dict.fromkeys(k for row in rows for k in row)))
+        writer.writeheader()
+        writer.writerows(rows)
+
+
 def peak_kb(command, input_path):
     """Peak resident kilobytes of one run of a binary, or a command given as
     a list of words. A small C program starts it: a child forked from this
@@ -150,12 +165,10 @@ def busy_rows(binaries, peer, make_input, size, runs, out):
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
         noise = Path(tmp) / "noise"
-        with open(noise, "wb") as f:
-            subprocess.run([str(make_input), "random", str(size), "7"], stdout=f, check=True)
+        write_input(make_input, noise, "random", size, "7")
         for shape in SHAPES:
             path = Path(tmp) / shape
-            with open(path, "wb") as f:
-                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            write_input(make_input, path, shape, size)
             alone = {name: [] for name, _ in binaries}
             busy = {name: [] for name, _ in binaries}
             for _ in range(runs):
@@ -177,11 +190,7 @@ def busy_rows(binaries, peer, make_input, size, runs, out):
                       flush=True)
             path.unlink()
     csv_path = out / "busy.csv"
-    with open(csv_path, "w", newline="") as f:
-        fields = list(dict.fromkeys(k for row in rows for k in row))
-        writer = csv.DictWriter(f, fieldnames=fields)
-        writer.writeheader()
-        writer.writerows(rows)
+    write_csv(rows, csv_path)
     print(f"busy-machine table written to {csv_path}")
 
 
@@ -202,12 +211,10 @@ def kinds_rows(binaries, peer, baseline, probe, make_input, size, runs, out):
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
         noise = Path(tmp) / "noise"
-        with open(noise, "wb") as f:
-            subprocess.run([str(make_input), "random", str(size), "7"], stdout=f, check=True)
+        write_input(make_input, noise, "random", size, "7")
         for shape in SHAPES:
             path = Path(tmp) / shape
-            with open(path, "wb") as f:
-                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            write_input(make_input, path, shape, size)
             commands = [(name, [str(w) for w in command]) for name, command in binaries]
             got = {(kind, name): [] for kind in ("cold", "repeated", "after")
                    for name, _ in commands}
@@ -259,11 +266,7 @@ def kinds_rows(binaries, peer, baseline, probe, make_input, size, runs, out):
                           f"({mib} MiB)", flush=True)
             path.unlink()
     csv_path = out / "kinds.csv"
-    with open(csv_path, "w", newline="") as f:
-        fields = list(dict.fromkeys(k for row in rows for k in row))
-        writer = csv.DictWriter(f, fieldnames=fields)
-        writer.writeheader()
-        writer.writerows(rows)
+    write_csv(rows, csv_path)
     print(f"kinds-of-run table written to {csv_path}")
 
 
@@ -429,8 +432,7 @@ def word_rows(walk, make_input, shape, size, path, runs, tmp):
     for bytes_, source in ((size // 10, None), (size, path)):
         if source is None:
             source = tmp / f"{path.name}.small"
-            with open(source, "wb") as f:
-                subprocess.run([str(make_input), shape, str(bytes_)], stdout=f, check=True)
+            write_input(make_input, source, shape, bytes_)
         numbers = tmp / f"{path.name}.numbers"
         # Zeros, whose sums and products stay within 64 bits at any size,
         # as ones do not on a balanced tree; every node is still computed.
@@ -502,8 +504,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
     with tempfile.TemporaryDirectory() as tmp:
         for shape in SHAPES:
             path = Path(tmp) / f"{shape}-{size}"
-            with open(path, "wb") as f:
-                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            write_input(make_input, path, shape, size)
             if listing_digest([walk, "--post"], path) != listing_digest(program, path):
                 sys.exit(f"tree-walk --post and the program disagree on {path.name}")
             commands = [[walk, view] for view in WALK_VIEWS]
@@ -516,8 +517,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
                                       peak_kb(command, path), program_kb))
             path.unlink()
         small = Path(tmp) / "random-1000"
-        with open(small, "wb") as f:
-            subprocess.run([str(make_input), "random", "1000"], stdout=f, check=True)
+        write_input(make_input, small, "random", "1000")
         for view in ["--draw", "--outline"]:
             ms = median_seconds([[walk, view]], small, runs)[0] * 1e3
             rows.append({"shape": "random", "bytes": small.stat().st_size, "view": view,
@@ -525,11 +525,7 @@ def tree_walk_rows(program, walk, make_input, size, runs, out):
             print(f"{view} of a random tree of 1000 nodes: {ms:.2f} ms a run")
         rows.append(class_row(walk, runs, Path(tmp)))
     csv_path = out / "tree_walk.csv"
-    with open(csv_path, "w", newline="") as f:
-        fields = list(dict.fromkeys(k for row in rows for k in row))
-        writer = csv.DictWriter(f, fieldnames=fields)
-        writer.writeheader()
-        writer.writerows(rows)
+    write_csv(rows, csv_path)
     print(f"tree-walk table written to {csv_path}")
 
 
@@ -631,8 +627,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for shape, size, plotted in cases:
             path = Path(tmp) / f"{shape}-{size}"
-            with open(path, "wb") as f:
-                subprocess.run([str(make_input), shape, str(size)], stdout=f, check=True)
+            write_input(make_input, path, shape, size)
             nbytes = path.stat().st_size
             nodes = nbytes - 1  # all but the final newline
             expected = listing_digest(baseline, path)
@@ -672,11 +667,7 @@ def main():
             path.unlink()
 
     csv_path = args.out / "results.csv"
-    with open(csv_path, "w", newline="") as f:
-        fields = list(dict.fromkeys(k for row in rows for k in row))
-        writer = csv.DictWriter(f, fieldnames=fields)
-        writer.writeheader()
-        writer.writerows(rows)
+    write_csv(rows, csv_path)
     print(f"table written to {csv_path}")
     plot(plot_rows, args.out / "scaling.png")
     print()

@@ -368,6 +368,22 @@ TEST(Reports, EscapeWhatTheyMust) {
             "cannot be read\r\n");
 }
 
+// The record of the answer on line 1 of a worksheet, with no mistakes: a
+// right one scores 1.
+Record recordOf(const char* answers,
+                const char* expression,
+                const char* view,
+                Record::Verdict verdict) {
+  Record r;
+  r.answers = answers;
+  r.line = 1;
+  r.expression = expression;
+  r.view = view;
+  r.verdict = verdict;
+  r.score = verdict == Record::Verdict::kRight ? "1" : "0";
+  return r;
+}
+
 // No cell reads as a formula in a spreadsheet: one that begins with =, +,
 // -, @, a tab or a carriage return begins with ' instead, as a prefix
 // expression whose root is + or - does. The JSON keeps the text as it is.
@@ -386,13 +402,7 @@ TEST(Reports, CsvCellsAreNoFormulas) {
                        Cell{"a-b", "a-b"},
                        Cell{"'a", "'a"}}) {
     SCOPED_TRACE(c.text);
-    Record r;
-    r.answers = "ann.txt";
-    r.line = 1;
-    r.expression = c.text;
-    r.view = "pre";
-    r.verdict = Record::Verdict::kRight;
-    r.score = "1";
+    const Record r = recordOf("ann.txt", c.text, "pre", Record::Verdict::kRight);
     std::ostringstream csv;
     writeCsvReport({r}, csv);
     EXPECT_EQ(csv.str(),
@@ -412,12 +422,7 @@ TEST(Reports, CsvCellsAreNoFormulas) {
 // Where a mistake has nothing on one side, JSON says null, never "": an
 // extra node expects nothing, a missing one finds nothing.
 TEST(Reports, NothingIsNull) {
-  Record r;
-  r.answers = "ann.txt";
-  r.line = 1;
-  r.expression = "ab+";
-  r.view = "post";
-  r.verdict = Record::Verdict::kWrong;
+  Record r = recordOf("ann.txt", "ab+", "post", Record::Verdict::kWrong);
   r.mistakes = {{Mistake::Kind::kExtra, 3, "", "c", true, "after node 3", ""},
                 {Mistake::Kind::kMissing, 2, "b", "", true, "node 2", ""}};
   std::ostringstream json;
@@ -431,13 +436,7 @@ TEST(Reports, NothingIsNull) {
 // A carriage return, as a file name may hold, is quoted as a comma is: a
 // reader would otherwise end the row there.
 TEST(Reports, CsvQuotesACarriageReturn) {
-  Record r;
-  r.answers = "ann\r.txt";
-  r.line = 1;
-  r.expression = "ab+";
-  r.view = "post";
-  r.verdict = Record::Verdict::kRight;
-  r.score = "1";
+  const Record r = recordOf("ann\r.txt", "ab+", "post", Record::Verdict::kRight);
   std::ostringstream csv;
   writeCsvReport({r}, csv);
   EXPECT_EQ(csv.str(),

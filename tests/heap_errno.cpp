@@ -243,6 +243,22 @@ int fail(const char* what) {
   return 1;
 }
 
+// The kernel's free blocks of each order as the normal zone has them: many
+// of 2 MiB and more, as on a machine with memory to spare.
+constexpr const char* kManyFree =
+    "23992  13446  10229  14407   8347   3775   1342    280     52     35    320";
+
+// `mib` MiB of nodes, with the kernel's free blocks as `counts` has them and
+// each huge page's fault as `faults` has it (g_faults).
+bool allocateNodes(
+    std::vector<void*>& blocks, int mib, const char* counts, const char* faults, const char* when) {
+  freeBlocksAre(counts);
+  g_faults = faults;
+  const int nodes = (mib << 20) / 24;
+  blocks.reserve(static_cast<std::size_t>(nodes));
+  return allocate(blocks, 24, nodes, when);
+}
+
 // The window cannot be picked: every small block comes from malloc, and the
 // pool tried once, not again at every allocation after.
 int refusedOpening() {
@@ -285,15 +301,12 @@ int refusedStep() {
 // ordinary pages, those beyond in mappings advised for huge pages, where the
 // kernel has free huge pages to give.
 int hugePageAdvice() {
-  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52     35    320");
-  constexpr int kNodes = (16 << 20) / 24;
   std::vector<void*> blocks;
-  blocks.reserve(kNodes);
-  if (!allocate(blocks, 24, kNodes, "as the pool grew")) {
+  if (!allocateNodes(blocks, 16, kManyFree, "", "as the pool grew")) {
     return 1;
   }
   const void* const early = blocks[5000];
-  const void* const late = blocks[kNodes - 1];
+  const void* const late = blocks.back();
   if (!inPool(early) || !inPool(late)) {
     return fail("the nodes are not the pool's");
   }
@@ -472,14 +485,15 @@ int limitedSteps() {
 // compacts memory, faults in each of the six steps beyond the first 4 MiB
 // as small pages, and still serves every block.
 int fragmented() {
-  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      0      0");
-  constexpr int kNodes = (16 << 20) / 24;
   std::vector<void*> blocks;
-  blocks.reserve(kNodes);
-  if (!allocate(blocks, 24, kNodes, "with memory fragmented")) {
+  if (!allocateNodes(blocks,
+                     16,
+                     "23992  13446  10229  14407   8347   3775   1342    280     52      0      0",
+                     "",
+                     "with memory fragmented")) {
     return 1;
   }
-  const void* const late = blocks[kNodes - 1];
+  const void* const late = blocks.back();
   if (!inPool(late)) {
     return fail("the nodes are not the pool's");
   }
@@ -500,11 +514,7 @@ int fragmented() {
 // 2 MiB beyond the first 4 MiB, which carry no advice.
 constexpr int kSteps = 30;
 bool allocateSteps(std::vector<void*>& blocks, const char* faults) {
-  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52     35    320");
-  g_faults = faults;
-  constexpr int kNodes = (64 << 20) / 24;
-  blocks.reserve(kNodes);
-  return allocate(blocks, 24, kNodes, "as the faults come");
+  return allocateNodes(blocks, 64, kManyFree, faults, "as the faults come");
 }
 
 // How the huge pages' faults decide the rest of the run: huge pages stay
@@ -576,11 +586,12 @@ int noPopulate() {
 // one of 2 MiB and three of 4 MiB, and the normal zone's three of 4 MiB,
 // are thirteen, five more than the pool keeps spare.
 int largeFreeBlocks() {
-  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      0      3");
   std::vector<void*> blocks;
-  constexpr int kNodes = (16 << 20) / 24;
-  blocks.reserve(kNodes);
-  if (!allocate(blocks, 24, kNodes, "with large free blocks")) {
+  if (!allocateNodes(blocks,
+                     16,
+                     "23992  13446  10229  14407   8347   3775   1342    280     52      0      3",
+                     "",
+                     "with large free blocks")) {
     return 1;
   }
   if (advised().find('h') == std::string::npos) {
@@ -597,11 +608,11 @@ int largeFreeBlocks() {
 // spare, before every step.
 int freeCountTakenDown() {
   std::vector<void*> blocks;
-  freeBlocksAre("23992  13446  10229  14407   8347   3775   1342    280     52      2      0");
-  g_faults = "";
-  constexpr int kNodes = (64 << 20) / 24;
-  blocks.reserve(kNodes);
-  if (!allocate(blocks, 24, kNodes, "counting free blocks")) {
+  if (!allocateNodes(blocks,
+                     64,
+                     "23992  13446  10229  14407   8347   3775   1342    280     52      2      0",
+                     "",
+                     "counting free blocks")) {
     return 1;
   }
   const std::string steps = advised();
