@@ -70,6 +70,7 @@ Figures figuresOf(const node* t) {
         f.width = std::max(f.width, onLevel);
         onLevel = 0;
       });
+  f.edges = f.height == 0 ? 0 : f.height - 1;
   f.perfect = f.height < 64 && f.nodes == (std::uint64_t{1} << f.height) - 1;
   // The heights of the subtrees walked, the last on top: a node takes its
   // children's off and puts its own on.
@@ -101,7 +102,7 @@ void writeStats(const node* t, std::ostream& out) {
   number("operators", f.operators);
   number("operands", f.operands);
   // Textbooks count height in levels or in edges: both, each named.
-  const std::uint64_t edges = f.height == 0 ? 0 : f.height - 1;
+  const std::uint64_t edges = f.edges;
   o.put("height: " + std::to_string(f.height) + (f.height == 1 ? " level, " : " levels, ") +
         std::to_string(edges) + (edges == 1 ? " edge\n" : " edges\n"));
   number("width", f.width);

@@ -82,6 +82,9 @@ std::string hintOf(Notation n, FrontEnd front) {
   if (front == FrontEnd::kPage) {
     return std::string("choose Read as: ") + nameOf(n);
   }
+  if (front == FrontEnd::kPython) {
+    return std::string("notation=\"") + nameOf(n) + "\" reads it so";
+  }
   return std::string("--from=") + nameOf(n) + " reads it so";
 }
 
@@ -119,6 +122,9 @@ std::string letHint(std::string_view name, FrontEnd front) {
   if (front == FrontEnd::kPage) {
     return "the page gives names no values: tree-walk " + quotedWord("--let " + let) +
            " gives it one";
+  }
+  if (front == FrontEnd::kPython) {
+    return "give it a value with value(" + quotedWord(let) + ")";
   }
   return "give it a value with " + quotedWord("--let " + let);
 }

@@ -357,7 +357,9 @@ std::string scoreText(const Grade& g) {
   return "0." + digits;
 }
 
-Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
+namespace {
+
+Grade graded(const node* t, Answering view, std::string_view answer, Operators operators) {
   Grade g;
   if (view == Answering::kInfix) {
     std::istringstream in{std::string(answer)};
@@ -377,6 +379,37 @@ Grade grade(const node* t, Answering view, std::string_view answer, Operators op
     g = compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
   }
   wordsOf(g);
+  return g;
+}
+
+// Whether an answer says that it was left out: nothing but separators, or
+// "?" or "-" alone among them.
+bool isLeftOut(std::string_view answer) {
+  const Tokens tokens = answered(answer, true);
+  return tokens.empty() || (tokens.size() == 1 && (tokens[0] == "?" || tokens[0] == "-"));
+}
+
+}  // namespace
+
+Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
+  if (!isLeftOut(answer)) {
+    return graded(t, view, answer, operators);
+  }
+  // "?" or "-" may be the whole right answer where it is an operand.
+  try {
+    Grade g = graded(t, view, answer, operators);
+    if (g.right) {
+      return g;
+    }
+  } catch (const ExpressionError&) {
+    // an empty or lone "-" infix answer: left out all the same
+  }
+  Grade g;
+  g.right = false;
+  g.skipped = true;
+  g.inPlace = 0;
+  g.outOf = tokensOf(t, view, true).size();
+  g.says = "skipped";
   return g;
 }
 

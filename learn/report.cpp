@@ -21,6 +21,8 @@ const char* verdictName(Record::Verdict v) {
       return "right";
     case Record::Verdict::kWrong:
       return "wrong";
+    case Record::Verdict::kSkipped:
+      return "skipped";
     case Record::Verdict::kTrouble:
       break;
   }

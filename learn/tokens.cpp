@@ -1,14 +1,27 @@
 // The tokens of a tree's nodes, and what kind of operand each is.
 #include "tree-traversal/tokens.h"
 
+#include <stdexcept>
 #include <string_view>
 
+#include "lib/reader_input.h"
 #include "lib/tokens.h"
 #include "util/Stack.h"
 
 namespace tree_traversal {
 
 std::string_view tokenOf(const node* t) noexcept { return tokenAt(t); }
+
+node* nodeOf(std::string_view token, node* left, node* right) {
+  if (token.empty() || token == " ") {
+    throw std::invalid_argument("a node's token is neither empty nor a space");
+  }
+  makeSentinel();
+  node* const x = makeNode(token);
+  x->l = left == nullptr ? s_z : left;
+  x->r = right == nullptr ? s_z : right;
+  return x;
+}
 
 bool hasLongTokens(const node* t) {
   if (t == nullptr || t == s_z) {

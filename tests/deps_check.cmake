@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(READ "${SOURCE_DIR}/scripts/install-deps" script)
 set(from_script "")
-foreach(job build test package man bench ci web)
+foreach(job build python test package man bench ci web)
   string(REGEX MATCH "\n${job}=\\(([^)]*)\\)" _ "${script}")
   if(CMAKE_MATCH_1 STREQUAL "")
     message(FATAL_ERROR "scripts/install-deps has no ${job}=(...) list")

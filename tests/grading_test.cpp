@@ -127,6 +127,48 @@ TEST_P(Mistakes, Named) {
   EXPECT_EQ(g.right, g.mistakes.empty());
 }
 
+// An answer left out on purpose scores 0 and names no node, so that it
+// never shows the key; "?" or "-" that is the whole right answer is right.
+struct LeftOut {
+  const char* name;
+  const char* expression;
+  Operators operators;
+  Answering view;
+  const char* answer;
+  bool skipped;
+};
+
+void PrintTo(const LeftOut& c, std::ostream* os) { *os << c.name; }
+
+class Skips : public testing::TestWithParam<LeftOut> {};
+
+TEST_P(Skips, LeftOut) {
+  const LeftOut& c = GetParam();
+  std::istringstream in(c.expression);
+  const Tree tree(readExpression(in, Notation::kPostfix, c.operators));
+  const Grade g = grade(tree.get(), c.view, c.answer, c.operators);
+  EXPECT_EQ(g.skipped, c.skipped);
+  EXPECT_EQ(g.right, !c.skipped);
+  if (c.skipped) {
+    EXPECT_EQ(g.says, "skipped");
+    EXPECT_EQ(scoreText(g), "0");
+    EXPECT_TRUE(g.mistakes.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Skips,
+    testing::Values(
+        LeftOut{"Empty", "ab+", Operators::kTextbook, Answering::kPostorder, "", true},
+        LeftOut{"Blanks", "ab+", Operators::kTextbook, Answering::kLevelorder, " \t ", true},
+        LeftOut{"Question", "ab+", Operators::kTextbook, Answering::kPreorder, " ? ", true},
+        LeftOut{"Dash", "ab+", Operators::kTextbook, Answering::kPostfix, "-", true},
+        LeftOut{"InfixEmpty", "ab+", Operators::kTextbook, Answering::kInfix, "", true},
+        LeftOut{"InfixDash", "ab+", Operators::kTextbook, Answering::kInfix, "-", true},
+        LeftOut{"QuestionIsKey", "?", Operators::kProgram, Answering::kPostorder, "?", false},
+        LeftOut{"DashIsKey", "-", Operators::kProgram, Answering::kInfix, "-", false}));
+
 INSTANTIATE_TEST_SUITE_P(
     ,
     Mistakes,
@@ -177,13 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
               "wrong, score 0.6: node 4: expected the end, the answer has 'c'; node 5: expected "
               "the end, the answer has 'd'",
               "0.6"},
-        Wrong{"Empty",
+        Wrong{"Short",
               "a+b",
               Answering::kLevelorder,
-              "",
-              "wrong, score 0: node 1: expected '+', the answer ends; node 2: expected 'a', the "
-              "answer ends; node 3: expected 'b', the answer ends",
-              "0"},
+              "+",
+              "wrong, score 0.3333: node 2: expected 'a', the answer ends; node 3: expected 'b', "
+              "the answer ends",
+              "0.3333"},
         Wrong{"Grouping",
               "a+(b+c)",
               Answering::kInfix,

@@ -16,6 +16,8 @@ struct Figures {
   std::uint64_t operators = 0;  // the nodes with children
   std::uint64_t operands = 0;   // the leaves
   std::uint64_t height = 0;     // the levels: a single leaf is 1
+  std::uint64_t edges = 0;      // the height in edges, as textbooks count it
+                                // too: a single leaf is 0
   std::uint64_t width = 0;      // the most nodes on one level
   bool perfect = true;          // every level is full
   bool complete = true;         // every level is full but perhaps the last, whose

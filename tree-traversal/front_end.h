@@ -22,8 +22,9 @@ namespace tree_traversal {
 struct Diagnosis;  // diagnosis.h
 class ValueError;  // values.h
 
-// Who speaks: the command line names options, the page its controls.
-enum class FrontEnd { kCommandLine, kPage };
+// Who speaks: the command line names options, the page its controls, the
+// Python module its functions' arguments.
+enum class FrontEnd { kCommandLine, kPage, kPython };
 
 // The notations by name: "postfix", "infix", "prefix". An unknown name is
 // none, which every front end reports as an error.

@@ -56,6 +56,10 @@ struct Grade {
   // words, "; " between them: "wrong, score 0.8: node 3: expected '+',
   // the answer has 'c'".
   std::string says;
+  // The answer was left out on purpose: empty, '?' or '-' alone, blanks
+  // aside, where that is not the right answer. It scores 0, lists no
+  // mistake (so it never shows the key) and says "skipped".
+  bool skipped = false;
 };
 
 // The score as a decimal of at most four places, rounded down, so that
@@ -64,6 +68,9 @@ struct Grade {
 std::string scoreText(const Grade& g);
 
 // Grades `answer` as the view `view` of the tree.
+//
+// An answer that is empty, '?' or '-' alone, blanks aside, is skipped
+// (Grade::skipped) unless it is the right one.
 //
 // A listing's answer (and a postfix answer, which is compared as the
 // postorder listing, its unary minus written '~') is a sequence of tokens, separated by blanks

@@ -10,8 +10,10 @@
 //   expression   the expression, as written
 //   view         the view answered: "pre", "in", "post", "level",
 //                "infix", "postfix"
-//   verdict      "right", "wrong" or "trouble" (the expression or the
-//                answer cannot be read, or the line answers nothing)
+//   verdict      "right", "wrong", "skipped" (the answer was left out:
+//                empty, "?" or "-", grader.h) or "trouble" (the
+//                expression or the answer cannot be read, or the line
+//                answers nothing)
 //   score        a number from 0 to 1 (grader.h); 0 for trouble
 //   mistakes     each with its "place", what was "expected" and what was
 //                "found" (tokens, or groups for "grouping"), null where
@@ -32,7 +34,7 @@
 namespace tree_traversal {
 
 struct Record {
-  enum class Verdict { kRight, kWrong, kTrouble };
+  enum class Verdict { kRight, kWrong, kSkipped, kTrouble };
   std::string answers;
   std::uint64_t line = 0;
   std::uint64_t answerLine = 0;

@@ -17,6 +17,16 @@ namespace tree_traversal {
 // it. Valid while the node is.
 std::string_view tokenOf(const node* t) noexcept;
 
+// A node of the given token over the given children, null or s_z where
+// one is missing, as the readers make it: a token of one byte is the
+// node's info, a longer one lies beside it. For the unary minus, the token
+// is "-" and its operand the right child alone. The caller owns it, with
+// the children (releaseTree). Throws std::bad_alloc, std::length_error for
+// a token beyond 4 GiB, and std::invalid_argument for an empty token or a
+// space, which no reader makes a node of; on a throw the children are the
+// caller's still.
+node* nodeOf(std::string_view token, node* left, node* right);
+
 // Whether any node of the tree has a token of several bytes: then the
 // notations separate their tokens by blanks. Linear, on a work stack.
 bool hasLongTokens(const node* t);

@@ -130,7 +130,9 @@ void ClassGrading::gradeOne(const Exercise& e,
   const std::string answer = std::string(labelled, ' ') + std::string(slot.answer);
   try {
     const Grade g = grade(e.tree.get(), view, answer, settings_.operators);
-    r.verdict = g.right ? Record::Verdict::kRight : Record::Verdict::kWrong;
+    r.verdict = g.right     ? Record::Verdict::kRight
+                : g.skipped ? Record::Verdict::kSkipped
+                            : Record::Verdict::kWrong;
     r.score = scoreText(g);
     r.mistakes = g.mistakes;
     line(place + g.says);
@@ -138,7 +140,7 @@ void ClassGrading::gradeOne(const Exercise& e,
       ++graded.tally.right;
     } else {
       wrong_ = true;
-      if (settings_.reveal) {
+      if (settings_.reveal) {  // a skipped answer's key too
         line(place + "the key is " + keyOf(e.tree.get(), view));
       }
     }
