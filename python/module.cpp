@@ -526,6 +526,7 @@ py::list steps(const Held& held,
   }
   std::ostringstream out;
   std::vector<WalkStep> data;
+  bool readsBack = true;
   {
     const py::gil_scoped_release unlocked;
     // Wide enough that each step's stack stands on its own line.
@@ -539,7 +540,12 @@ py::list steps(const Held& held,
         postfix = written.str();
       }
       std::istringstream in(source != nullptr ? *source : postfix);
-      const Tree again(buildTreeTraced(in, from, held.operators, out, width));
+      try {
+        const Tree again(buildTreeTraced(in, from, held.operators, out, width));
+      } catch (const ExpressionError&) {
+        // A tree built by hand whose tokens are operators, as '~' alone.
+        readsBack = false;
+      }
     } else if (traced->value) {
       try {
         traceEvaluation(t, {}, out, width);
@@ -550,6 +556,11 @@ py::list steps(const Held& held,
       traceWalk(t, traced->walk, out, width);
       data = walkSteps(t, traced->walk);
     }
+  }
+  if (!readsBack) {
+    throw py::value_error(
+        "the tree was not read from a str or bytes, and its postfix form does not read back "
+        "as it: the reading can be traced of a text that parse() read");
   }
   const std::string written = out.str();
   std::vector<std::string_view> lines;
