@@ -78,7 +78,8 @@ class UnboundNameError(NameError):
     """
 
     def __init__(self, message: str, name: str):
-        super().__init__(message, name=name)
+        super().__init__(message)
+        self.name = name
 
 
 Input = Union[str, bytes, bytearray, BinaryIO]
@@ -116,7 +117,7 @@ def parse(text: Input, notation: str = "postfix", operators: str = "textbook") -
     return tree
 
 
-NodeLike = Union["Node", str, tuple]
+NodeLike = Union["Node", str, Tuple[Any, ...]]
 
 
 class Node:
@@ -143,13 +144,13 @@ class Node:
         # The unary minus given its operand on the left, as Node("~", a).
         if token == "~" and right is None:
             left, right = None, left
-        self._core: Any = None
+        self._core: Optional[_core.Node] = None
         self._token = token
         self._left = left
         self._right = right
 
     @classmethod
-    def _of(cls, core: Any) -> "Node":
+    def _of(cls, core: _core.Node) -> "Node":
         n = cls.__new__(cls)
         n._core = core
         n._token = core.token
@@ -298,6 +299,7 @@ class Tree:
     def __init__(self, root: Union[NodeLike, "Tree"], operators: str = "textbook"):
         self._text: Union[str, bytes, None] = None
         self._notation = "postfix"
+        self._core: _core.Tree
         if isinstance(root, Tree):
             self._core = root._core
             self._text, self._notation = root._text, root._notation
@@ -309,7 +311,7 @@ class Tree:
             self._core = _core.build(node._postorder(), operators)
 
     @classmethod
-    def _of(cls, core: Any) -> "Tree":
+    def _of(cls, core: _core.Tree) -> "Tree":
         t = cls.__new__(cls)
         t._core = core
         t._text = None
@@ -319,7 +321,10 @@ class Tree:
     @property
     def root(self) -> Node:
         """The root node, to walk by hand."""
-        return Node._of(self._core.root())
+        root = self._core.root()
+        if root is None:
+            raise ValueError("the tree is empty")  # no reader makes one
+        return Node._of(root)
 
     @property
     def operators(self) -> str:

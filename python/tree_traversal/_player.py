@@ -12,7 +12,7 @@ from __future__ import annotations
 import html
 import json
 import uuid
-from typing import TYPE_CHECKING, List
+from typing import TYPE_CHECKING, Any, Dict, List
 
 if TYPE_CHECKING:
     from . import Tree
@@ -78,7 +78,7 @@ class Player:
 
     def _repr_html_(self) -> str:
         pid = "tt-" + uuid.uuid4().hex
-        data: List[dict] = [{"current": s.index, "wrote": list(s.wrote_index), "line": s.line}
+        data: List[Dict[str, Any]] = [{"current": s.index, "wrote": list(s.wrote_index), "line": s.line}
                             for s in self.steps]
         # "</" would end the script element early: JSON's escape keeps it whole.
         payload = json.dumps(data).replace("</", "<\\/")
