@@ -1,6 +1,7 @@
-# Two Debian packages from one build: tree-traversal, the two programs with
-# their manual pages and tree-walk's completion, and tree-traversal-dev, the
-# libraries for other programs. The package preset makes them:
+# Debian packages from one build: tree-traversal, the two programs with
+# their manual pages and tree-walk's completion; tree-traversal-dev, the
+# libraries for other programs; and where the Python module is built,
+# python3-tree-traversal. The package preset makes them:
 #   cmake --workflow --preset package
 set(TREE_TRAVERSAL_MAINTAINER "tree-traversal maintainers <maintainers@tree-traversal.invalid>"
   CACHE STRING "Maintainer named in the Debian packages")
@@ -13,6 +14,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program dev)
+if(TREE_TRAVERSAL_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 # Each package's description starts with a summary line of its own, so none
 # is shared.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
@@ -56,6 +60,24 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include cstddef /de
   OUTPUT_VARIABLE tree_traversal_cxx_macros ERROR_QUIET)
 if(tree_traversal_cxx_macros MATCHES "#define _GLIBCXX_RELEASE ([0-9]+)")
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-${CMAKE_MATCH_1}-dev | libstdc++-dev")
+endif()
+
+if(TREE_TRAVERSAL_BUILD_PYTHON)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tree-traversal)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+  # The extension is built for this one Python, as Debian's own are.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${tree_traversal_python_next}~)")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "expression trees for Python: read, walk, draw, evaluate and grade
+The module tree_traversal reads an arithmetic expression in postfix,
+infix or prefix and builds its parse tree. It lists the nodes in each
+walk, writes the expression in each notation, draws the tree as text,
+as an outline, as a Graphviz graph or as SVG, which notebooks show
+inline, gives its figures and its exact value, traces each walk step
+by step as data and as a player for notebooks, and grades answers.
+Each answer is what tree-walk writes for the same expression.")
 endif()
 
 include(CPack)

@@ -69,10 +69,28 @@ endfunction()
 
 file(REMOVE_RECURSE "${SCRATCH}")
 
+# The Python module, where the build makes it, in the folder that
+# Debian's Python reads under the prefix.
+function(python_files_of folder out)
+  set(${out}
+    ${folder}/tree_traversal/__init__.py
+    ${folder}/tree_traversal/_core.cpython-*.so
+    ${folder}/tree_traversal/_core.pyi
+    ${folder}/tree_traversal/_player.py
+    ${folder}/tree_traversal/py.typed
+    share/doc/python3-tree-traversal/changelog.gz
+    share/doc/python3-tree-traversal/copyright
+    PARENT_SCOPE)
+endfunction()
+set(python_files "")
+if(PYTHON)
+  python_files_of("lib/python3.*/dist-packages" python_files)
+endif()
+
 # cmake --install under a chosen prefix, in the layout of GNUInstallDirs.
 files_of(${LIBDIR} program_files dev_files)
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${SCRATCH}/prefix")
-foreach(file IN LISTS program_files dev_files)
+foreach(file IN LISTS program_files dev_files python_files)
   file(GLOB found "${SCRATCH}/prefix/${file}")
   if(NOT found)
     message(FATAL_ERROR "cmake --install left out ${file}")
@@ -195,6 +213,18 @@ if(NOT recommends MATCHES "(^|, )bash-completion( |,|$)")
   message(FATAL_ERROR "tree-traversal recommends [${recommends}], not bash-completion")
 endif()
 check_package(tree-traversal-dev "${dev_files}" "libstdc\\+\\+-[0-9]+-dev")
+# The module as packaged, in /usr/lib/python3/dist-packages, is imported
+# by Debian's Python and reads a tree.
+python_files_of(lib/python3/dist-packages python_package_files)
+check_package(python3-tree-traversal "${python_package_files}" "python3;libstdc\\+\\+6")
+if(PYTHON)
+  set(site "${SCRATCH}/unpacked/python3-tree-traversal/usr/lib/python3/dist-packages")
+  run(${PYTHON} -I -c
+    "import sys\nsys.path.insert(0, '${site}')\nimport tree_traversal as tt\nprint(tt.parse('ab+c*').infix(), tt.__file__)")
+  if(NOT out MATCHES "^\\(a\\+b\\)\\*c ${SCRATCH}/unpacked/")
+    message(FATAL_ERROR "the packaged module gave: ${out}")
+  endif()
+endif()
 
 # The programs are stripped, and the compressed pages keep no file name and
 # no time stamp (gzip -n), so that two builds make the same files.
