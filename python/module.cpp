@@ -738,6 +738,12 @@ PYBIND11_MODULE(_core, m) {
              const std::string listing = written(walkView(walkOf(name)), h.tree.get());
              return tokensOf(listing);
            })
+      // The walk alone, into bytes that no Python object holds: the
+      // benchmark's measure of what walk() adds.
+      .def("walk_bytes",
+           [](const Held& h, const std::string& name) {
+             return written(walkView(walkOf(name)), h.tree.get()).size();
+           })
       .def("levels", &levels)
       .def("view",
            [](const Held& h, const std::string& name) {
