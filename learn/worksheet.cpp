@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tree-traversal/front_end.h"
+#include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
+#include "tree-traversal/report.h"
 
 namespace tree_traversal {
 
@@ -109,6 +112,65 @@ std::optional<std::string> countsDiffer(std::string_view sheet,
     says += ", " + plural(due, "answer", "answers") + " with " + std::to_string(views) + " views,";
   }
   return says + " and " + std::string(answers) + " " + plural(answerLines, "answer", "answers");
+}
+
+GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
+                        const std::vector<Answering>& views,
+                        const std::vector<TextLine>& lines,
+                        const std::string& name,
+                        Operators operators) {
+  GradedFile file;
+  file.tally.answers = name;
+  const auto groups = matchAnswers(lines, views, sheet.size());
+  for (std::size_t k = 0; k < sheet.size(); ++k) {
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      const Slot& slot = groups[k][v];
+      if (slot.line == nullptr) {
+        continue;
+      }
+      const SheetExpression& e = sheet[k];
+      GradedAnswer a;
+      a.expression = k;
+      a.view = views[v];
+      a.line = slot.line;
+      a.record.answers = name;
+      a.record.line = e.line;
+      a.record.answerLine = slot.line->number;
+      a.record.expression = e.text;
+      a.record.view = nameOf(views[v]);
+      ++file.tally.graded;
+      const auto troubled = [&](GradedAnswer::Outcome outcome, const std::string& why) {
+        a.outcome = outcome;
+        a.record.trouble = why;
+        file.trouble = true;
+      };
+      if (e.tree == nullptr) {
+        troubled(GradedAnswer::Outcome::kNoExpression, "the expression cannot be read");
+      } else if (!slot.trouble.empty()) {
+        troubled(GradedAnswer::Outcome::kUnlabelled, slot.trouble);
+      } else {
+        // A label's bytes are read as blanks, so that an error's column is
+        // the file's.
+        const auto labelled = static_cast<std::size_t>(slot.answer.data() - slot.line->text.data());
+        a.answer = std::string(labelled, ' ') + std::string(slot.answer);
+        try {
+          const Grade g = grade(e.tree, views[v], a.answer, operators);
+          a.record.verdict = g.right     ? Record::Verdict::kRight
+                             : g.skipped ? Record::Verdict::kSkipped
+                                         : Record::Verdict::kWrong;
+          a.record.score = scoreText(g);
+          a.record.mistakes = g.mistakes;
+          file.tally.right += g.right ? 1 : 0;
+          a.grade = g;
+        } catch (const ExpressionError&) {
+          a.error = std::current_exception();
+          troubled(GradedAnswer::Outcome::kUnreadableAnswer, "the answer cannot be read as infix");
+        }
+      }
+      file.answers.push_back(std::move(a));
+    }
+  }
+  return file;
 }
 
 }  // namespace tree_traversal

@@ -8,13 +8,18 @@
 // unlabelled lines of a group answer the views that no label names, in the
 // order of the views.
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tree-traversal/grader.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/lines.h"
+#include "tree-traversal/report.h"
+#include "tree-traversal/tree.h"
 
 namespace tree_traversal {
 
@@ -56,6 +61,55 @@ std::optional<std::string> countsDiffer(std::string_view sheet,
                                         std::size_t views,
                                         std::string_view answers,
                                         std::size_t answerLines);
+
+// One expression of a worksheet, as a class is graded against it.
+struct SheetExpression {
+  std::uint64_t line = 0;      // the worksheet's line, or the expression's number
+  std::string text;            // as written, on one line
+  const node* tree = nullptr;  // null where it cannot be read
+};
+
+// One answer of a file to one expression in one view, graded: every front
+// end words it in its own way, and the reports write its record.
+struct GradedAnswer {
+  enum class Outcome {
+    kGraded,            // `grade` holds the grade
+    kNoExpression,      // the expression cannot be read
+    kUnlabelled,        // the line answers no view being graded (Slot::trouble)
+    kUnreadableAnswer,  // an infix answer that is no expression: `error`
+  };
+  std::size_t expression = 0;  // its index in the sheet
+  Answering view = Answering::kPostorder;
+  const TextLine* line = nullptr;  // the answer's line
+  Outcome outcome = Outcome::kGraded;
+  Record record;
+  std::optional<Grade> grade;
+  // For kUnreadableAnswer: the answer as it was read, its label's bytes
+  // made blanks so that the error's column is the line's, and the
+  // ExpressionError that reading it threw.
+  std::string answer;
+  std::exception_ptr error;
+};
+
+// An answers file graded: each answer that its lines give, in the sheet's
+// order and each expression's views in the order of `views`, and the
+// file's count. `trouble` where an answer is in trouble; a file whose
+// count of lines is not the sheet's is the caller's to tell
+// (countsDiffer).
+struct GradedFile {
+  std::vector<GradedAnswer> answers;
+  Tally tally;
+  bool trouble = false;
+};
+
+// Grades the lines of one answers file, named `name` in its records,
+// against the sheet, in `operators` (readers.h), through matchAnswers and
+// grade. `lines` must outlive the result. Throws std::bad_alloc.
+GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
+                        const std::vector<Answering>& views,
+                        const std::vector<TextLine>& lines,
+                        const std::string& name,
+                        Operators operators);
 
 }  // namespace tree_traversal
 

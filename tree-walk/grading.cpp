@@ -81,110 +81,71 @@ void ClassGrading::line(const std::string& text) {
   o.put('\n');
 }
 
-Record ClassGrading::record(const std::string& name,
-                            const Exercise& e,
-                            Answering view,
-                            std::uint64_t answerLine) const {
-  Record r;
-  r.answers = name;
-  r.line = e.line;
-  r.answerLine = answerLine;
-  r.expression = e.text;
-  r.view = nameOf(view);
-  return r;
-}
-
-void ClassGrading::gradeOne(const Exercise& e,
-                            Answering view,
-                            const Slot& slot,
-                            const Source& answers,
-                            const std::string& name,
-                            Graded& graded) {
+void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::string& name) {
+  const Exercise& e = exercises_[a.expression];
   std::string place = settings_.answers.size() > 1 ? name + ": " : "";
   if (!e.place.empty()) {
     place += e.place + ": ";
   }
   if (views_.size() > 1) {
-    place += std::string(nameOf(view)) + ": ";
+    place += std::string(nameOf(a.view)) + ": ";
   }
-  Record r = record(graded.tally.answers, e, view, slot.line->number);
-  ++graded.tally.graded;
-  const auto troubled = [&](const std::string& why) {
-    r.trouble = why;
-    line(place + "trouble: " + why);
-    records_.push_back(std::move(r));
-    graded.trouble = true;
-  };
-  if (e.tree == nullptr) {
-    troubled("the expression cannot be read");
-    return;
-  }
-  if (!slot.trouble.empty()) {
-    say(slot.trouble, &answers, {slot.line->number, 1});
-    troubled(slot.trouble);
-    return;
-  }
-  // A label's bytes are read as blanks, so that an error's column is the
-  // file's.
-  const auto labelled = static_cast<std::size_t>(slot.answer.data() - slot.line->text.data());
-  const std::string answer = std::string(labelled, ' ') + std::string(slot.answer);
-  try {
-    const Grade g = grade(e.tree.get(), view, answer, settings_.operators);
-    r.verdict = g.right     ? Record::Verdict::kRight
-                : g.skipped ? Record::Verdict::kSkipped
-                            : Record::Verdict::kWrong;
-    r.score = scoreText(g);
-    r.mistakes = g.mistakes;
-    line(place + g.says);
-    if (g.right) {
-      ++graded.tally.right;
-    } else {
-      wrong_ = true;
-      if (settings_.reveal) {  // a skipped answer's key too
-        line(place + "the key is " + keyOf(e.tree.get(), view));
+  switch (a.outcome) {
+    case GradedAnswer::Outcome::kGraded:
+      line(place + a.grade->says);
+      if (!a.grade->right) {
+        wrong_ = true;
+        if (settings_.reveal) {  // a skipped answer's key too
+          line(place + "the key is " + keyOf(e.tree.get(), a.view));
+        }
       }
-    }
-    records_.push_back(std::move(r));
-  } catch (const ExpressionError& error) {
-    // An infix answer that is no expression, at its place in the file, and
-    // with no note on notations: an answer is infix whatever it reads as.
-    ErrorSource known = wholeSource(answer, error);
-    known.linesBefore = slot.line->number - 1;
-    known.whole = false;
-    known.line = slot.line->text;
-    sayLines(
-        writtenAs(diagnose(error, known, Notation::kInfix, width_, charset_, settings_.operators),
-                  kProgram,
-                  answers,
-                  FrontEnd::kCommandLine));
-    troubled("the answer cannot be read as infix");
+      return;
+    case GradedAnswer::Outcome::kUnlabelled:
+      tree_traversal::say(a.record.trouble, &answers, {a.line->number, 1});
+      break;
+    case GradedAnswer::Outcome::kUnreadableAnswer:
+      try {
+        std::rethrow_exception(a.error);
+      } catch (const ExpressionError& error) {
+        // An infix answer that is no expression, at its place in the file,
+        // and with no note on notations: an answer is infix whatever it
+        // reads as.
+        ErrorSource known = wholeSource(a.answer, error);
+        known.linesBefore = a.line->number - 1;
+        known.whole = false;
+        known.line = a.line->text;
+        sayLines(writtenAs(
+            diagnose(error, known, Notation::kInfix, width_, charset_, settings_.operators),
+            kProgram,
+            answers,
+            FrontEnd::kCommandLine));
+      }
+      break;
+    case GradedAnswer::Outcome::kNoExpression:
+      break;
   }
+  line(place + "trouble: " + a.record.trouble);
 }
 
-void ClassGrading::gradeFile(const std::string& path) {
+void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExpression>& sheet) {
   const bool standard = path == "-";
   const std::string name = standard ? "standard input" : quotedName(path, charset_);
   const Source answers{name, !standard};
   const Source named{name, false};
-  Graded graded;
-  graded.tally.answers = standard ? "-" : path;
   const std::optional<std::vector<TextLine>> lines = linesOf(path, named);
   if (!lines.has_value()) {
     trouble_ = true;
     return;
   }
-  const auto groups = matchAnswers(*lines, views_, exercises_.size());
-  for (std::size_t k = 0; k < exercises_.size(); ++k) {
-    for (std::size_t v = 0; v < views_.size(); ++v) {
-      const Slot& slot = groups[k][v];
-      if (slot.line != nullptr) {
-        gradeOne(exercises_[k], views_[v], slot, answers, name, graded);
-      }
-    }
+  GradedFile graded =
+      gradeAnswers(sheet, views_, *lines, standard ? "-" : path, settings_.operators);
+  for (GradedAnswer& a : graded.answers) {
+    say(a, answers, name);
+    records_.push_back(std::move(a.record));
   }
   if (const std::optional<std::string> differ =
           countsDiffer(sheet_, exercises_.size(), views_.size(), name, lines->size())) {
-    say(*differ);
+    tree_traversal::say(*differ);
     graded.trouble = true;
   }
   trouble_ = trouble_ || graded.trouble;
@@ -198,8 +159,12 @@ void ClassGrading::gradeFile(const std::string& path) {
 
 Status ClassGrading::gradeAll(bool troubleBefore) {
   trouble_ = troubleBefore;
+  std::vector<SheetExpression> sheet;
+  for (const Exercise& e : exercises_) {
+    sheet.push_back(SheetExpression{e.line, e.text, e.tree.get()});
+  }
   for (const std::string& path : settings_.answers) {
-    gradeFile(path);
+    gradeFile(path, sheet);
   }
   if (tallies_.size() > 1) {
     std::uint64_t right = 0;

@@ -14,6 +14,7 @@
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/report.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/worksheet.h"
 #include "tree-walk/options.h"
 
 namespace tree_traversal {
@@ -46,22 +47,10 @@ class ClassGrading {
   Status gradeAll(bool troubleBefore);
 
  private:
-  struct Graded {
-    Tally tally;
-    bool trouble = false;
-  };
-  void gradeFile(const std::string& path);
-  void gradeOne(const Exercise& e,
-                Answering view,
-                const struct Slot& slot,
-                const Source& answers,
-                const std::string& name,
-                Graded& graded);
+  void gradeFile(const std::string& path, const std::vector<SheetExpression>& sheet);
+  // The answer's grade, or its trouble, in tree-walk's words.
+  void say(const GradedAnswer& a, const Source& answers, const std::string& name);
   void line(const std::string& text);
-  Record record(const std::string& name,
-                const Exercise& e,
-                Answering view,
-                std::uint64_t answerLine) const;
 
   const Settings& settings_;
   std::ostream& out_;
