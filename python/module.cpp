@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cerrno>
 #include <exception>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <new>
@@ -29,8 +31,10 @@
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/kinds.h"
+#include "tree-traversal/lines.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
+#include "tree-traversal/report.h"
 #include "tree-traversal/tokens.h"
 #include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
@@ -38,6 +42,7 @@
 #include "tree-traversal/values.h"
 #include "tree-traversal/version.h"
 #include "tree-traversal/views.h"
+#include "tree-traversal/worksheet.h"
 
 namespace py = pybind11;
 
@@ -720,6 +725,112 @@ std::vector<HeldPtr> randomTrees(std::uint64_t count,
   return trees;
 }
 
+// The lines of a file, as tree-walk --lines and --answers read them; none,
+// and the reason, where it cannot be read.
+std::optional<std::vector<TextLine>> linesOfFile(const std::string& path, std::string& why) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<TextLine> lines;
+  try {
+    LineReader reader(file);
+    for (TextLine line; reader.next(line);) {
+      lines.push_back(line);
+    }
+  } catch (const StreamError& e) {
+    why = e.code().message();
+    return std::nullopt;
+  }
+  return lines;
+}
+
+// A class graded as tree-walk grades it with --answers: the worksheet (a
+// file read a line at a time, or the expressions themselves, numbered from
+// 1), each answers file against it, and the reports. Returns the JSON
+// report, the CSV report, and what could not be graded, in words.
+py::tuple gradeClass(const std::optional<std::string>& sheetPath,
+                     const std::vector<std::string>& expressions,
+                     const std::vector<std::string>& files,
+                     const std::vector<std::string>& viewNames,
+                     const std::string& notation,
+                     const std::string& operators) {
+  const Notation from = notationOf(notation);
+  const Operators set = operatorsOf(operators);
+  std::vector<Answering> views;
+  for (const std::string& v : viewNames) {
+    views.push_back(answeringOf(v));
+  }
+  if (views.empty()) {
+    throw py::value_error("no view to grade: give one or more of post, pre, in, level, infix or postfix");
+  }
+  std::vector<std::string> troubles;
+  std::vector<TextLine> sheetLines;
+  std::string sheetName = "the list of expressions";
+  if (sheetPath.has_value()) {
+    sheetName = quotedName(*sheetPath, Charset::kUtf8);
+    std::string why;
+    std::optional<std::vector<TextLine>> lines = linesOfFile(*sheetPath, why);
+    if (!lines.has_value()) {
+      PyErr_SetFromErrnoWithFilename(PyExc_OSError, sheetPath->c_str());
+      throw py::error_already_set();
+    }
+    sheetLines = std::move(*lines);
+  } else {
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+      sheetLines.push_back(TextLine{i + 1, expressions[i]});
+    }
+  }
+  std::vector<Tree> trees;
+  std::vector<SheetExpression> sheet;
+  for (const TextLine& line : sheetLines) {
+    Tree tree;
+    try {
+      std::istringstream in(line.text);
+      tree.reset(readExpression(in, from, set));
+    } catch (const ExpressionError&) {
+      troubles.push_back(sheetName + ":" + std::to_string(line.number) +
+                         ": the expression cannot be read");
+    }
+    sheet.push_back(SheetExpression{line.number, line.text, tree.get()});
+    trees.push_back(std::move(tree));
+  }
+  std::vector<Record> records;
+  std::vector<Tally> tallies;
+  for (const std::string& path : files) {
+    const std::string name = quotedName(path, Charset::kUtf8);
+    std::string why;
+    const std::optional<std::vector<TextLine>> lines = linesOfFile(path, why);
+    if (!lines.has_value()) {
+      troubles.push_back(name + ": " + why);
+      continue;
+    }
+    GradedFile graded = gradeAnswers(sheet, views, *lines, path, set);
+    for (GradedAnswer& a : graded.answers) {
+      if (a.outcome != GradedAnswer::Outcome::kGraded &&
+          a.outcome != GradedAnswer::Outcome::kNoExpression) {
+        troubles.push_back(name + ":" + std::to_string(a.line->number) + ": " + a.record.trouble);
+      }
+      records.push_back(std::move(a.record));
+    }
+    if (const std::optional<std::string> differ =
+            countsDiffer(sheetName, sheet.size(), views.size(), name, lines->size())) {
+      troubles.push_back(*differ);
+    }
+    tallies.push_back(graded.tally);
+  }
+  std::ostringstream json;
+  writeJsonReport(records, tallies, json);
+  std::ostringstream csv;
+  writeCsvReport(records, csv);
+  py::list said;
+  for (const std::string& t : troubles) {
+    said.append(textOf(t));
+  }
+  return py::make_tuple(textOf(json.str()), textOf(csv.str()), said);
+}
+
 }  // namespace
 }  // namespace tree_traversal
 
@@ -795,4 +906,5 @@ PYBIND11_MODULE(_core, m) {
         py::arg("name"));
   m.def("build", &build);
   m.def("random_trees", &randomTrees);
+  m.def("grade_class", &gradeClass);
 }

@@ -20,9 +20,10 @@ from __future__ import annotations
 
 import dataclasses
 import fractions
+import json
 import numbers
 import os
-from typing import TYPE_CHECKING, Any, BinaryIO, List, Optional, Sequence, Tuple, Union
+from typing import TYPE_CHECKING, Any, BinaryIO, Dict, List, Optional, Sequence, Tuple, Union
 
 from . import _core
 
@@ -40,7 +41,9 @@ __all__ = [
     "Step",
     "Tree",
     "UnboundNameError",
+    "Report",
     "grade",
+    "grade_class",
     "parse",
     "random_exercises",
 ]
@@ -547,4 +550,82 @@ def random_exercises(n: int, seed: Optional[int] = None, size: int = 4,
     if not 0 <= seed < 2**64:
         raise ValueError("the seed is from 0 to 2**64 - 1")
     return [Tree._of(t) for t in _core.random_trees(n, seed, size, operators)]
+
+
+class Report:
+    """The grades of a class, as :func:`grade_class` gives them.
+
+    ``records`` has a dict for each answer graded, and ``files`` one for
+    each answers file read, with the keys of ``tree-walk --report=json``,
+    so that ``pandas.DataFrame(report.records)`` is a table of the class.
+    ``troubles`` says, in words, what could not be graded: a file that
+    cannot be read, an expression or an answer that cannot be, a file
+    whose count of answers is not the sheet's.
+    """
+
+    def __init__(self, json_text: str, csv_text: str, troubles: List[str]):
+        self._json = json_text
+        self._csv = csv_text
+        document = json.loads(json_text)
+        self.records: List[Dict[str, Any]] = document["records"]
+        self.files: List[Dict[str, Any]] = document["files"]
+        self.right: int = document["right"]
+        self.graded: int = document["graded"]
+        self.troubles: List[str] = list(troubles)
+
+    def to_json(self) -> str:
+        """The report as ``tree-walk --report=json`` writes it."""
+        return self._json
+
+    def to_csv(self) -> str:
+        """The report as ``tree-walk --report=csv`` writes it, its lines ended by CRLF."""
+        return self._csv
+
+    def __repr__(self) -> str:
+        return (f"<Report: {len(self.files)} answers files, {self.right} of {self.graded} "
+                f"answers right>")
+
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+def grade_class(sheet: Union[PathLike, Sequence[Union[str, Tree]]],
+                answers_files: Sequence[PathLike],
+                views: Sequence[str] = ("post",),
+                notation: str = "postfix",
+                operators: str = "textbook") -> Report:
+    """Grade a class's answers files against a worksheet, as
+    ``tree-walk --lines --VIEW... --answers=FILE... --report=json SHEET``
+    grades them.
+
+    Args:
+        sheet: the worksheet's file, an expression a line (blank lines and
+            ``#`` comments passed over), or the expressions themselves, as
+            strings in ``notation`` or as trees, numbered from 1.
+        answers_files: the students' files, each a line for each view of
+            each expression, labelled or not.
+        views: the views graded, in the order of each expression's lines.
+        notation, operators: how the worksheet is read, as :func:`parse`.
+
+    Raises:
+        OSError: the worksheet cannot be read. An answers file that cannot
+            be read is one of the report's troubles.
+    """
+    expressions: List[str] = []
+    path: Optional[str] = None
+    if isinstance(sheet, (str, os.PathLike)):
+        path = os.fspath(sheet)
+    else:
+        for item in sheet:
+            if isinstance(item, Tree):
+                expressions.append(item.postfix() if notation == "postfix" else
+                                   item.infix() if notation == "infix" else item.prefix())
+            elif isinstance(item, str):
+                expressions.append(item)
+            else:
+                raise TypeError(f"an expression is a str or a Tree, not {type(item).__name__}")
+    if isinstance(views, str):
+        views = [views]
+    files = [os.fspath(f) for f in answers_files]
+    return Report(*_core.grade_class(path, expressions, files, list(views), notation, operators))
 
