@@ -6,10 +6,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <istream>
@@ -63,10 +63,14 @@ struct Held {
   Held& operator=(const Held&) = delete;
   ~Held() {
     // A big tree takes a while to release: let other threads run meanwhile.
-    // The interpreter may be gone when the last reference goes at exit.
-    if (Py_IsInitialized() != 0 && PyGILState_Check() != 0) {
-      const py::gil_scoped_release unlocked;
-      tree.reset();
+    // The interpreter may be gone when the last reference goes at exit;
+    // where the lock cannot be let go, the tree is released holding it.
+    try {
+      if (Py_IsInitialized() != 0 && PyGILState_Check() != 0) {
+        const py::gil_scoped_release unlocked;
+        tree.reset();
+      }
+    } catch (...) {  // the tree is released below, by its own destructor
     }
   }
 };
@@ -200,7 +204,7 @@ Answering answeringOf(const std::string& name) {
 // error.
 class FileBuffer : public std::streambuf {
  public:
-  explicit FileBuffer(py::object file) : read_(file.attr("read")) {}
+  explicit FileBuffer(const py::object& file) : read_(file.attr("read")) {}
   std::exception_ptr failure() const { return failure_; }
 
  protected:
@@ -759,11 +763,13 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
   const Notation from = notationOf(notation);
   const Operators set = operatorsOf(operators);
   std::vector<Answering> views;
+  views.reserve(viewNames.size());
   for (const std::string& v : viewNames) {
     views.push_back(answeringOf(v));
   }
   if (views.empty()) {
-    throw py::value_error("no view to grade: give one or more of post, pre, in, level, infix or postfix");
+    throw py::value_error(
+        "no view to grade: give one or more of post, pre, in, level, infix or postfix");
   }
   std::vector<std::string> troubles;
   std::vector<TextLine> sheetLines;
@@ -803,7 +809,9 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
     std::string why;
     const std::optional<std::vector<TextLine>> lines = linesOfFile(path, why);
     if (!lines.has_value()) {
-      troubles.push_back(name + ": " + why);
+      troubles.push_back(name);
+      troubles.back() += ": ";
+      troubles.back() += why;
       continue;
     }
     GradedFile graded = gradeAnswers(sheet, views, *lines, path, set);
