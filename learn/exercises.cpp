@@ -1,13 +1,18 @@
 // Random expressions for exercise sheets.
 #include "tree-traversal/exercises.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/operators.h"
 #include "lib/reader_input.h"
+#include "tree-traversal/values.h"
 
 namespace tree_traversal {
 
@@ -22,23 +27,37 @@ std::uint64_t Random::below(std::uint64_t n) {
   return x % n;
 }
 
-node* randomTree(Random& random, std::size_t operators, Operators set) {
-  if (operators > kMostRandomOperators) {
-    throw std::length_error("a random tree of more than 2^20 operators");
+std::optional<std::string> operatorSetNamed(std::string_view name) {
+  std::string set;
+  for (const Operator& o : kOperators) {
+    const auto count = std::count(name.begin(), name.end(), o.token);
+    if (count > 1) {
+      return std::nullopt;
+    }
+    if (count == 1) {
+      set += o.token;
+    }
   }
-  makeSentinel();  // the leaves' children, which no reader may have made yet
-  const std::size_t choices =
-      set == Operators::kProgram ? kProgramOperators : std::size(kOperators);
-  const auto letter = [&random]() { return static_cast<char>('a' + random.below(26)); };
-  Tree root(new node{letter(), s_z, s_z});
+  if (set.empty() || set.size() != name.size()) {
+    return std::nullopt;
+  }
+  return set;
+}
+
+namespace {
+
+// One tree, its operators drawn from `set` and its operands by `operand`.
+template <class Operand>
+node* grown(Random& random, std::size_t operators, std::string_view set, Operand operand) {
+  Tree root(new node{operand(), s_z, s_z});
   std::vector<node*> leaves{root.get()};
   leaves.reserve(operators + 1);
   for (std::size_t i = 0; i < operators; ++i) {
     const auto at = static_cast<std::size_t>(random.below(leaves.size()));
     node* const x = leaves[at];
-    Tree left(new node{letter(), s_z, s_z});
-    Tree right(new node{letter(), s_z, s_z});
-    x->info = kOperators[static_cast<std::size_t>(random.below(choices))].token;
+    Tree left(new node{operand(), s_z, s_z});
+    Tree right(new node{operand(), s_z, s_z});
+    x->info = set[static_cast<std::size_t>(random.below(set.size()))];
     x->l = left.get();
     x->r = right.get();
     leaves[at] = left.get();
@@ -47,6 +66,41 @@ node* randomTree(Random& random, std::size_t operators, Operators set) {
     static_cast<void>(right.release());
   }
   return root.release();
+}
+
+}  // namespace
+
+node* randomTree(Random& random, std::size_t operators, const Ingredients& made) {
+  if (operators > kMostRandomOperators) {
+    throw std::length_error("a random tree of more than 2^20 operators");
+  }
+  const std::optional<std::string> set = operatorSetNamed(made.operators);
+  if (!set.has_value()) {
+    throw std::invalid_argument("a set of the operators + * - / % ^, each at most once");
+  }
+  makeSentinel();  // the leaves' children, which no reader may have made yet
+  if (made.operands == Ingredients::Operands::kLetters) {
+    return grown(
+        random, operators, *set, [&random] { return static_cast<char>('a' + random.below(26)); });
+  }
+  const auto digit = [&random] { return static_cast<char>('1' + random.below(9)); };
+  for (int draw = 0; draw < kMostValueDraws; ++draw) {
+    Tree tree(grown(random, operators, *set, digit));
+    try {
+      static_cast<void>(evaluate(tree.get()));
+      return tree.release();
+    } catch (const ValueError&) {
+      // drawn again
+    }
+  }
+  throw std::range_error("no tree of " + std::to_string(operators) + " operators from " + *set +
+                         " over the digits 1 to 9 that was drawn had a value");
+}
+
+node* randomTree(Random& random, std::size_t operators, Operators set) {
+  Ingredients made;
+  made.operators = set == Operators::kProgram ? "+*" : "+*-/%^";
+  return randomTree(random, operators, made);
 }
 
 }  // namespace tree_traversal

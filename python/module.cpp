@@ -712,19 +712,45 @@ View viewNamed(const std::string& name) {
   throw py::value_error("no view " + quotedWord(name, Charset::kUtf8));
 }
 
-// Random exercises, as tree-walk --random draws them.
+// Random exercises, as tree-walk --random draws them: `operators` is
+// "textbook", "program" or a set such as "+-*/" (--operators), `operands`
+// "letters" or "digits" (--operands).
 std::vector<HeldPtr> randomTrees(std::uint64_t count,
                                  std::uint64_t seed,
                                  std::size_t size,
-                                 const std::string& operators) {
-  const Operators set = operatorsOf(operators);
+                                 const std::string& operators,
+                                 const std::string& operands) {
+  Ingredients made;
+  Operators set = Operators::kTextbook;
+  if (operators == "program") {
+    set = Operators::kProgram;
+    made.operators = "+*";
+  } else if (operators != "textbook") {
+    const std::optional<std::string> named = operatorSetNamed(operators);
+    if (!named.has_value()) {
+      throw py::value_error("no operators " + quotedWord(operators, Charset::kUtf8) +
+                            ": they are textbook, program, or a set of + - * / % ^ such as +-*/");
+    }
+    made.operators = *named;
+  }
+  if (operands != "letters" && operands != "digits") {
+    throw py::value_error("no operands " + quotedWord(operands, Charset::kUtf8) +
+                          ": they are letters or digits");
+  }
+  made.operands =
+      operands == "digits" ? Ingredients::Operands::kDigits : Ingredients::Operands::kLetters;
   if (size > kMostRandomOperators) {
     throw py::value_error("size is at most " + std::to_string(kMostRandomOperators));
   }
   Random random(seed);
   std::vector<HeldPtr> trees;
   for (std::uint64_t i = 0; i < count; ++i) {
-    trees.push_back(std::make_shared<Held>(Tree(randomTree(random, size, set)), set));
+    try {
+      trees.push_back(std::make_shared<Held>(Tree(randomTree(random, size, made)), set));
+    } catch (const std::range_error& e) {
+      throw py::value_error(std::string(e.what()) +
+                            ": a smaller size, or other operators, draw some");
+    }
   }
   return trees;
 }

@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -25,6 +26,7 @@
 #include "tree-traversal/lines.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/report.h"
+#include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 #include "tree-traversal/worksheet.h"
 
@@ -514,6 +516,88 @@ TEST(RandomTrees, FollowTheirSeed) {
   const Tree leaf(randomTree(r, 0, Operators::kTextbook));
   EXPECT_EQ(shapeOf(leaf.get()).size(), 2U);
   EXPECT_THROW(randomTree(r, kMostRandomOperators + 1, Operators::kTextbook), std::length_error);
+}
+
+// Each set of operators draws its own alone, each of them in time; the
+// full set and the program's draw as the older call does; digits give
+// trees that all have a value.
+struct Drawn {
+  const char* name;
+  const char* set;
+  Ingredients::Operands operands;
+};
+
+void PrintTo(const Drawn& d, std::ostream* os) { *os << d.name; }
+
+class RandomSets : public testing::TestWithParam<Drawn> {};
+
+TEST_P(RandomSets, DrawTheirOwn) {
+  const Drawn& d = GetParam();
+  Ingredients made;
+  made.operators = d.set;
+  made.operands = d.operands;
+  const std::string set = *operatorSetNamed(d.set);
+  std::set<char> seen;
+  Random r(11);
+  for (int i = 0; i < 200; ++i) {
+    const Tree t(randomTree(r, 5, made));
+    for (const char c : shapeOf(t.get())) {
+      if (c == '\n') {
+        continue;
+      }
+      const bool digit = c >= '1' && c <= '9';
+      const bool letter = c >= 'a' && c <= 'z';
+      if (!digit && !letter) {
+        EXPECT_NE(set.find(c), std::string::npos) << c;
+        seen.insert(c);
+      } else {
+        EXPECT_EQ(digit, d.operands == Ingredients::Operands::kDigits) << c;
+      }
+    }
+    if (d.operands == Ingredients::Operands::kDigits) {
+      EXPECT_NO_THROW(static_cast<void>(evaluate(t.get()))) << shapeOf(t.get());
+    }
+  }
+  EXPECT_EQ(seen.size(), set.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    RandomSets,
+    testing::Values(Drawn{"Plus", "+", Ingredients::Operands::kLetters},
+                    Drawn{"MinusDivide", "/-", Ingredients::Operands::kLetters},
+                    Drawn{"AllDigits", "+-*/%^", Ingredients::Operands::kDigits},
+                    Drawn{"DivideModDigits", "%/", Ingredients::Operands::kDigits},
+                    Drawn{"PowerDigits", "^", Ingredients::Operands::kDigits}));
+
+TEST(OperatorSets, DrawAsTheOlderCall) {
+  for (const auto& [set, operators] :
+       {std::pair{"+*-/%^", Operators::kTextbook}, std::pair{"*+", Operators::kProgram}}) {
+    Random a(9);
+    Random b(9);
+    Ingredients made;
+    made.operators = set;
+    for (int i = 0; i < 20; ++i) {
+      const Tree x(randomTree(a, 6, operators));
+      const Tree y(randomTree(b, 6, made));
+      EXPECT_EQ(shapeOf(x.get()), shapeOf(y.get()));
+    }
+  }
+}
+
+TEST(OperatorSets, RefuseNoSet) {
+  for (const char* name : {"", "++", "+x", "all", "~"}) {
+    EXPECT_FALSE(operatorSetNamed(name).has_value()) << name;
+  }
+  EXPECT_EQ(operatorSetNamed("^*+"), "+*^");
+  Random r(1);
+  Ingredients made;
+  made.operators = "+y";
+  EXPECT_THROW(randomTree(r, 3, made), std::invalid_argument);
+  // A tower of 300 powers of digits has no value that fits, draw after draw.
+  made.operators = "^";
+  made.operands = Ingredients::Operands::kDigits;
+  EXPECT_THROW(randomTree(r, 300, made), std::range_error);
 }
 
 // Over a few hundred seeds, trees of every shape: the least height that

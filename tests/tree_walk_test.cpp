@@ -626,11 +626,11 @@ std::vector<WalkCase> cases() {
        "tree-walk: -e:1:3: warning: '-' is read as an operand: only + and * are operators\n",
        0},
       {"UnknownOperators",
-       {"--operators=+-", "-e", "ab+"},
+       {"--operators=and", "-e", "ab+"},
        "",
        "",
-       "tree-walk: no operators '+-' for --operators: they are all (+ - * / % ^) or +* (the "
-       "program's)\n" +
+       "tree-walk: no operators 'and' for --operators: they are all (+ - * / % ^) or +* (the "
+       "program's), or with --random any set of them, such as +-*/\n" +
            kTry,
        2},
       {"ProductNote",
@@ -1131,6 +1131,41 @@ std::vector<WalkCase> cases() {
        "",
        "",
        "tree-walk: --random writes expressions: it reads and grades none\n" + kTry,
+       2},
+      {"RandomSetToRead",
+       {"--operators=+-", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: --operators=+- is a set for --random to draw from: the readers take +* or "
+       "all\n" +
+           kTry,
+       2},
+      {"RandomNoSuchSet",
+       {"--random=1", "--operators=+x"},
+       "",
+       "",
+       "tree-walk: no operators '+x' for --operators: they are all (+ - * / % ^) or +* (the "
+       "program's), or with --random any set of them, such as +-*/\n" +
+           kTry,
+       2},
+      {"OperandsToRead",
+       {"--operands=digits", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: --operands is for --random\n" + kTry,
+       2},
+      {"NoSuchOperands",
+       {"--random=1", "--operands=roman"},
+       "",
+       "",
+       "tree-walk: no operands 'roman' for --operands: they are letters or digits\n" + kTry,
+       2},
+      {"RandomTowerOfPowers",
+       {"--random=1", "--operators=^", "--operands=digits", "--size=300"},
+       "",
+       "",
+       "tree-walk: no tree of 300 operators from ^ over the digits 1 to 9 that was drawn had a "
+       "value: a smaller --size, or other operators, draw some\n",
        2},
       {"RandomTooBig",
        {"--random=3", "--size=2000000"},

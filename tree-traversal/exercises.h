@@ -5,6 +5,9 @@
 // every machine and build.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
@@ -43,6 +46,33 @@ inline constexpr std::size_t kMostRandomOperators = std::size_t{1} << 20;
 // Throws std::bad_alloc, having released what it made, and
 // std::length_error beyond the most operators.
 node* randomTree(Random& random, std::size_t operators, Operators set);
+
+// What a random tree is made of, beyond its count of operators.
+struct Ingredients {
+  // The binary operators drawn from, each as likely: a set of + * - / %
+  // and ^ in that order, each once (operatorSetNamed).
+  std::string operators = "+*-/%^";
+  // Letters from a to z; or digits from 1 to 9, drawn again until the
+  // tree has a value (values.h), so that every exercise can be evaluated.
+  enum class Operands { kLetters, kDigits };
+  Operands operands = Operands::kLetters;
+};
+
+// The set that `name` names: a non-empty string of the binary operators
+// above, each at most once, in any order, given back in their order, so
+// that "*+" is "+*"; none for anything else.
+std::optional<std::string> operatorSetNamed(std::string_view name);
+
+// The most trees drawn for one of digits before giving up on a value.
+inline constexpr int kMostValueDraws = 10000;
+
+// A random tree as above, of the given ingredients. With all six operators
+// and letters it is the tree of the textbook's set, and with + and * that
+// of the program's, draw for draw. Throws as above, std::invalid_argument
+// for a set that operatorSetNamed refuses, and std::range_error where no
+// tree of digits out of kMostValueDraws has a value (a tower of ^ too
+// high, say).
+node* randomTree(Random& random, std::size_t operators, const Ingredients& made);
 
 }  // namespace tree_traversal
 

@@ -65,6 +65,7 @@ enum Code : int {
   kRandomCode,
   kSeedCode,
   kSizeCode,
+  kOperandsCode,
 };
 
 const char kUsageText[] =
@@ -91,7 +92,8 @@ const char kUsageText[] =
     "      --from=NOTATION    read postfix (the default), infix or prefix\n"
     "      --operators=+*     read + and * alone, every other byte an operand of\n"
     "                         one character, as tree-traversal reads; all, the\n"
-    "                         default, is every operator above\n"
+    "                         default, is every operator above; with --random,\n"
+    "                         any set of + - * / % ^ to draw from (+-*/)\n"
     "\n"
     "Views:\n"
     "      --post      list the nodes in postorder (the default)\n"
@@ -135,6 +137,9 @@ const char kUsageText[] =
     "      --key       write the views given as an answers file, the key\n"
     "      --random=N  write N random expressions, one a line, in the notation of\n"
     "                  --from, made from --seed=S, each of --size=N operators (4)\n"
+    "      --operands=KIND  the operands of --random: letters (the default), or\n"
+    "                  digits from 1 to 9, drawn so that every expression has a\n"
+    "                  value\n"
     "\n"
     "In worksheets and answers files, blank lines and lines that begin with #\n"
     "are passed over, and the K-th answer answers the K-th expression.\n"
@@ -205,13 +210,33 @@ std::optional<Status> parseFrom(const char* name, Settings& settings) {
   return std::nullopt;
 }
 
-// --operators=OPS.
+// --operators=OPS: +* or all, or for --random a set of operators.
 std::optional<Status> parseOperators(const char* name, Settings& settings) {
   const std::optional<Operators> o = operatorsNamed(name);
-  if (!o.has_value()) {
-    return usageError(unknownOperators(name, FrontEnd::kCommandLine));
+  settings.operatorSet.reset();
+  if (o.has_value()) {
+    settings.operators = *o;
+    return std::nullopt;
   }
-  settings.operators = *o;
+  if (const std::optional<std::string> set = operatorSetNamed(name)) {
+    settings.operators = Operators::kTextbook;
+    settings.operatorSet = set;
+    return std::nullopt;
+  }
+  return usageError(unknownOperators(name, FrontEnd::kCommandLine) +
+                    ", or with --random any set of them, such as +-*/");
+}
+
+// --operands=letters|digits, for --random.
+std::optional<Status> parseOperands(const char* name, Settings& settings) {
+  const std::string_view kind(name);
+  if (kind != "letters" && kind != "digits") {
+    return usageError("no operands " + quotedWord(kind) +
+                      " for --operands: they are letters or digits");
+  }
+  settings.operands =
+      kind == "digits" ? Ingredients::Operands::kDigits : Ingredients::Operands::kLetters;
+  settings.operandsGiven = true;
   return std::nullopt;
 }
 
@@ -350,6 +375,13 @@ std::optional<Status> checkGrading(const Settings& settings) {
     }
     return std::nullopt;
   }
+  if (settings.operatorSet.has_value()) {
+    return usageError("--operators=" + *settings.operatorSet +
+                      " is a set for --random to draw from: the readers take +* or all");
+  }
+  if (settings.operandsGiven) {
+    return usageError("--operands is for --random");
+  }
   if (settings.key) {
     if (settings.grading()) {
       return usageError("--key writes the answers: it grades none");
@@ -408,6 +440,7 @@ std::vector<option> longOptions() {
       {"random", required_argument, nullptr, kRandomCode},
       {"seed", required_argument, nullptr, kSeedCode},
       {"size", required_argument, nullptr, kSizeCode},
+      {"operands", required_argument, nullptr, kOperandsCode},
       {"quiet", no_argument, nullptr, 'q'},
       {"verbose", no_argument, nullptr, 'v'},
       {"help", no_argument, nullptr, kHelpCode},
@@ -488,6 +521,8 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
       return parseFrom(arg, settings);
     case kOperatorsCode:
       return parseOperators(arg, settings);
+    case kOperandsCode:
+      return parseOperands(arg, settings);
     case kTraceCode:
       return parseTrace(arg, settings);
     case kDepthCode:

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tree-traversal/exercises.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/values.h"
@@ -85,6 +86,11 @@ struct Settings {
   std::optional<std::uint64_t> random;  // --random=N
   std::optional<std::uint64_t> seed;    // --seed=S
   std::size_t size = 4;                 // --size=N: operators in each
+  // --operators=SET with --random, a set of the binary operators, and
+  // --operands=letters|digits.
+  std::optional<std::string> operatorSet;
+  Ingredients::Operands operands = Ingredients::Operands::kLetters;
+  bool operandsGiven = false;
   bool grading() const { return answer.has_value() || !answers.empty(); }
   bool fromStandardInput() const {
     return expressions.empty() && (!path.has_value() || *path == "-");

@@ -24,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -601,8 +602,19 @@ std::uint64_t seedOfTheMoment() {
 // --random: the expressions, one a line, in the notation of --from.
 Status writeRandom(const Settings& settings, std::ostream& out) {
   Random random(settings.seed.has_value() ? *settings.seed : seedOfTheMoment());
+  Ingredients made;
+  made.operators = settings.operatorSet.has_value()            ? *settings.operatorSet
+                   : settings.operators == Operators::kProgram ? "+*"
+                                                               : made.operators;
+  made.operands = settings.operands;
   for (std::uint64_t i = 0; i < *settings.random; ++i) {
-    const Tree tree(randomTree(random, settings.size, settings.operators));
+    Tree tree;
+    try {
+      tree.reset(randomTree(random, settings.size, made));
+    } catch (const std::range_error& e) {
+      say(std::string(e.what()) + ": a smaller --size, or other operators, draw some");
+      return kUsage;
+    }
     switch (settings.from) {
       case Notation::kInfix:
         writeInfix(tree.get(), out);

@@ -112,13 +112,19 @@ def test_grades(operators, tree):
         assert run.returncode == (0 if ours.verdict == "right" else 1)
 
 
-def test_random_exercises_are_tree_walks():
-    for seed, size, operators in ((1, 4, "all"), (99, 7, "all"), (5, 3, "+*")):
-        run = tree_walk("--random=6", f"--seed={seed}", f"--size={size}",
-                        f"--operators={operators}")
-        ours = tt.random_exercises(6, seed=seed, size=size,
-                                   operators="program" if operators == "+*" else "textbook")
-        assert run.stdout.decode().splitlines() == [t.postfix() for t in ours]
+@pytest.mark.parametrize("seed, size, operators, operands", [
+    (1, 4, "all", "letters"), (99, 7, "all", "letters"), (5, 3, "+*", "letters"),
+    (7, 5, "+-", "letters"), (8, 6, "*/-+", "digits"), (9, 3, "^%", "digits"),
+])
+def test_random_exercises_are_tree_walks(seed, size, operators, operands):
+    run = tree_walk("--random=6", f"--seed={seed}", f"--size={size}",
+                    f"--operators={operators}", f"--operands={operands}")
+    assert run.returncode == 0, run.stderr
+    named = {"all": "textbook", "+*": "program"}.get(operators, operators)
+    ours = tt.random_exercises(6, seed=seed, size=size, operators=named, operands=operands)
+    assert run.stdout.decode().splitlines() == [t.postfix() for t in ours]
+    if operands == "digits":
+        assert all(isinstance(t.value(), fractions.Fraction) for t in ours)
 
 
 def test_errors_read_as_tree_walk_writes_them():

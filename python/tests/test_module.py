@@ -347,6 +347,13 @@ def test_random_exercises_are_reproducible():
     assert all(set(t.postfix()) <= set("abcdefghijklmnopqrstuvwxyz+*") for t in program)
     with pytest.raises(ValueError):
         tt.random_exercises(1, seed=-1)
+    sheet = tt.random_exercises(10, seed=3, size=5, operators="+-*/", operands="digits")
+    assert all(set(t.postfix()) <= set("123456789+-*/") for t in sheet)
+    assert all(t.value() is not None for t in sheet)
+    for bad in ({"operators": "+x"}, {"operands": "roman"},
+                {"operators": "^", "operands": "digits", "size": 300}):
+        with pytest.raises(ValueError):
+            tt.random_exercises(1, seed=1, **bad)
 
 
 def test_help_shows_the_docstrings():

@@ -536,12 +536,20 @@ def grade(key: Tree, answer: Union[str, Sequence[str]], view: str = "post") -> G
 
 
 def random_exercises(n: int, seed: Optional[int] = None, size: int = 4,
-                     operators: str = "textbook") -> List[Tree]:
-    """``n`` random trees, the same as ``tree-walk --random=N --seed=S --size=N``.
+                     operators: str = "textbook", operands: str = "letters") -> List[Tree]:
+    """``n`` random trees, the same as ``tree-walk --random=N --seed=S
+    --size=N --operators=SET --operands=KIND`` writes.
 
-    Each has ``size`` binary operators and letters for operands;
-    ``tree.postfix()`` is the line that ``tree-walk`` writes. Without a
-    seed, one is drawn from the system.
+    Each has ``size`` binary operators, drawn from ``operators``:
+    ``"textbook"`` (all six), ``"program"`` (``+`` and ``*``) or a set
+    such as ``"+-*/"``. ``operands`` is ``"letters"``, or ``"digits"``
+    from 1 to 9, drawn so that every tree has a value. ``tree.postfix()``
+    is the line that ``tree-walk`` writes. Without a seed, one is drawn
+    from the system.
+
+    Raises:
+        ValueError: an unknown set or kind, or digits with which no tree
+            of this size has a value (a tower of ``^`` too high).
     """
     if seed is None:
         seed = int.from_bytes(os.urandom(8), "little")
@@ -549,7 +557,7 @@ def random_exercises(n: int, seed: Optional[int] = None, size: int = 4,
         raise ValueError("n and size are counts, 0 or more")
     if not 0 <= seed < 2**64:
         raise ValueError("the seed is from 0 to 2**64 - 1")
-    return [Tree._of(t) for t in _core.random_trees(n, seed, size, operators)]
+    return [Tree._of(t) for t in _core.random_trees(n, seed, size, operators, operands)]
 
 
 class Report:
