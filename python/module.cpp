@@ -373,13 +373,13 @@ std::vector<const node*> levelOrder(const node* root) {
   return nodes;
 }
 
-bool isUnaryMinus(const node* x) { return x->info == '-' && x->l == s_z && x->r != s_z; }
-
 // A node of a tree, which keeps the tree alive.
 struct NodeRef {
   HeldPtr held;
   const node* at;
-  py::str token() const { return isUnaryMinus(at) ? py::str("~") : tokenText(tokenOf(at)); }
+  // As the listings write it: the unary minus is the '-' whose left child
+  // is missing.
+  py::str token() const { return tokenText(tokenOf(at)); }
   std::optional<NodeRef> child(const node* c) const {
     if (c == s_z) {
       return std::nullopt;

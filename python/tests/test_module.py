@@ -200,7 +200,9 @@ def test_nodes_walked_by_hand():
     root = tree.root
     assert root.token == "*"
     minus = root.left
-    assert minus.token == "~" and minus.left is None and minus.right.token == "a"
+    # As the listings write it: the unary minus is the '-' without a left child.
+    assert minus.token == "-" and minus.left is None and minus.right.token == "a"
+    assert tree.postorder() == ["a", "-", "b", "*"]
     assert root.right.left is None and root.right.right is None
 
     def postorder(node):
@@ -237,6 +239,8 @@ def test_trees_built_by_hand(shape):
 def test_the_unary_minus_by_hand():
     assert tt.Tree(("*", ("~", "a"), "b")) == tt.parse("a~b*")
     assert tt.Tree(tt.Node("~", tt.Node("a"))) == tt.parse("a~")
+    assert tt.Tree(tt.Node("-", None, tt.Node("a"))) == tt.parse("a~")
+    assert tt.Tree(tt.Node("-", tt.Node("a"))) == tt.parse("a~")
     assert tt.Tree(("~", "x")).value(x=3) == -3
 
 

@@ -126,7 +126,10 @@ NodeLike = Union["Node", str, Tuple[Any, ...]]
 class Node:
     """A node of a tree: its token, and its children, ``None`` where missing.
 
-    The unary minus is ``~``, over its one operand, its ``right`` child.
+    A token is what the listings write: the unary minus is ``-``, told
+    from the binary one by its missing ``left`` child, its one operand its
+    ``right`` child. By hand it is ``Node("~", operand)`` or
+    ``Node("-", None, operand)``.
     Nodes of a tree are read from :attr:`Tree.root`, and keep their tree
     alive. Nodes are built by hand too, and a :class:`Tree` made of them::
 
@@ -145,7 +148,7 @@ class Node:
             if child is not None and not isinstance(child, Node):
                 raise TypeError(f"a node's child is a Node or None, not {type(child).__name__}")
         # The unary minus given its operand on the left, as Node("~", a).
-        if token == "~" and right is None:
+        if token in ("~", "-") and right is None and left is not None:
             left, right = None, left
         self._core: Optional[_core.Node] = None
         self._token = token
@@ -162,7 +165,7 @@ class Node:
 
     @property
     def token(self) -> str:
-        """The node's token, as the listings write it; ``~`` for the unary minus."""
+        """The node's token, as the listings write it."""
         return self._token
 
     @property
