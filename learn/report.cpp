@@ -1,6 +1,7 @@
 // The grades as JSON and CSV records.
 #include "tree-traversal/report.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -117,6 +118,80 @@ void written(const std::string& text, std::ostream& out) {
 
 }  // namespace
 
+std::uint64_t tenThousandths(const std::string& score) {
+  if (score == "1") {
+    return 10000;
+  }
+  std::uint64_t n = 0;
+  int places = 0;
+  const std::size_t point = score.find('.');
+  if (point != std::string::npos) {
+    for (std::size_t i = point + 1; i < score.size() && places < 4; ++i, ++places) {
+      n = n * 10 + static_cast<std::uint64_t>(score[i] - '0');
+    }
+  }
+  for (; places < 4; ++places) {
+    n *= 10;
+  }
+  return n;
+}
+
+std::string decimalOf(std::uint64_t tenThousandths) {
+  std::string text = std::to_string(tenThousandths / 10000);
+  std::string places = std::to_string(tenThousandths % 10000 + 10000).substr(1);
+  while (!places.empty() && places.back() == '0') {
+    places.pop_back();
+  }
+  return places.empty() ? text : text + "." + places;
+}
+
+std::vector<ExerciseSummary> exerciseSummaries(const std::vector<Record>& records) {
+  std::vector<ExerciseSummary> summaries;
+  std::vector<std::uint64_t> sums;
+  for (const Record& r : records) {
+    std::size_t k = 0;
+    while (k < summaries.size() &&
+           (summaries[k].exercise != r.exercise || summaries[k].view != r.view)) {
+      ++k;
+    }
+    if (k == summaries.size()) {
+      ExerciseSummary e;
+      e.exercise = r.exercise;
+      e.line = r.line;
+      e.expression = r.expression;
+      e.view = r.view;
+      summaries.push_back(e);
+      sums.push_back(0);
+    }
+    ExerciseSummary& e = summaries[k];
+    ++e.files;
+    switch (r.verdict) {
+      case Record::Verdict::kRight:
+        ++e.right;
+        break;
+      case Record::Verdict::kWrong:
+        ++e.wrong;
+        break;
+      case Record::Verdict::kSkipped:
+        ++e.skipped;
+        break;
+      case Record::Verdict::kTrouble:
+        ++e.trouble;
+        break;
+    }
+    sums[k] += tenThousandths(r.score);
+  }
+  for (std::size_t k = 0; k < summaries.size(); ++k) {
+    summaries[k].meanScore = decimalOf(sums[k] / summaries[k].files);  // rounded down
+  }
+  // In the sheet's order; each exercise's views in the order first met.
+  std::stable_sort(
+      summaries.begin(), summaries.end(), [](const ExerciseSummary& a, const ExerciseSummary& b) {
+        return a.exercise < b.exercise;
+      });
+  return summaries;
+}
+
 void writeJsonReport(const std::vector<Record>& records,
                      const std::vector<Tally>& files,
                      std::ostream& out) {
@@ -142,28 +217,48 @@ void writeJsonReport(const std::vector<Record>& records,
     if (r.verdict == Record::Verdict::kTrouble) {
       text += "{\"place\": \"trouble\", \"expected\": null, \"found\": " + json(r.trouble) + "}";
     }
-    text += "]}";
+    text += "], \"exercise\": " + std::to_string(r.exercise) + "}";
   }
   text += records.empty() ? "],\n" : "\n  ],\n";
   text += "  \"files\": [";
-  std::uint64_t right = 0;
-  std::uint64_t graded = 0;
+  Tally all;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Tally& f = files[i];
     text += std::string(i == 0 ? "\n" : ",\n") + "    {\"answers\": " + json(f.answers) +
-            ", \"right\": " + std::to_string(f.right) +
+            ", \"right\": " + std::to_string(f.right) + ", \"wrong\": " + std::to_string(f.wrong) +
+            ", \"skipped\": " + std::to_string(f.skipped) +
+            ", \"trouble\": " + std::to_string(f.trouble) + ", \"score\": " + decimalOf(f.score) +
             ", \"graded\": " + std::to_string(f.graded) + "}";
-    right += f.right;
-    graded += f.graded;
+    all.right += f.right;
+    all.wrong += f.wrong;
+    all.skipped += f.skipped;
+    all.trouble += f.trouble;
+    all.graded += f.graded;
   }
   text += files.empty() ? "],\n" : "\n  ],\n";
-  text += "  \"right\": " + std::to_string(right) + ",\n  \"graded\": " + std::to_string(graded) +
-          "\n}\n";
+  text += "  \"exercises\": [";
+  const std::vector<ExerciseSummary> exercises = exerciseSummaries(records);
+  for (std::size_t i = 0; i < exercises.size(); ++i) {
+    const ExerciseSummary& e = exercises[i];
+    text +=
+        std::string(i == 0 ? "\n" : ",\n") + "    {\"exercise\": " + std::to_string(e.exercise) +
+        ", \"line\": " + std::to_string(e.line) + ", \"expression\": " + json(e.expression) +
+        ", \"view\": " + json(e.view) + ", \"files\": " + std::to_string(e.files) +
+        ", \"right\": " + std::to_string(e.right) + ", \"wrong\": " + std::to_string(e.wrong) +
+        ", \"skipped\": " + std::to_string(e.skipped) +
+        ", \"trouble\": " + std::to_string(e.trouble) + ", \"mean_score\": " + e.meanScore + "}";
+  }
+  text += exercises.empty() ? "],\n" : "\n  ],\n";
+  text += "  \"right\": " + std::to_string(all.right) +
+          ",\n  \"wrong\": " + std::to_string(all.wrong) +
+          ",\n  \"skipped\": " + std::to_string(all.skipped) +
+          ",\n  \"trouble\": " + std::to_string(all.trouble) +
+          ",\n  \"graded\": " + std::to_string(all.graded) + "\n}\n";
   written(text, out);
 }
 
 void writeCsvReport(const std::vector<Record>& records, std::ostream& out) {
-  std::string text = "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n";
+  std::string text = "answers,line,answer_line,expression,view,verdict,score,mistakes,exercise\r\n";
   for (const Record& r : records) {
     std::string mistakes = r.trouble;
     for (std::size_t j = 0; j < r.mistakes.size(); ++j) {
@@ -171,7 +266,29 @@ void writeCsvReport(const std::vector<Record>& records, std::ostream& out) {
     }
     text += csv(r.answers) + "," + std::to_string(r.line) + "," + std::to_string(r.answerLine) +
             "," + csv(r.expression) + "," + csv(r.view) + "," + verdictName(r.verdict) + "," +
-            r.score + "," + csv(mistakes) + "\r\n";
+            r.score + "," + csv(mistakes) + "," + std::to_string(r.exercise) + "\r\n";
+  }
+  written(text, out);
+}
+
+void writeCsvFiles(const std::vector<Tally>& files, std::ostream& out) {
+  std::string text = "answers,right,wrong,skipped,trouble,score,graded\r\n";
+  for (const Tally& f : files) {
+    text += csv(f.answers) + "," + std::to_string(f.right) + "," + std::to_string(f.wrong) + "," +
+            std::to_string(f.skipped) + "," + std::to_string(f.trouble) + "," + decimalOf(f.score) +
+            "," + std::to_string(f.graded) + "\r\n";
+  }
+  written(text, out);
+}
+
+void writeCsvExercises(const std::vector<Record>& records, std::ostream& out) {
+  std::string text =
+      "exercise,line,expression,view,files,right,wrong,skipped,trouble,mean_score\r\n";
+  for (const ExerciseSummary& e : exerciseSummaries(records)) {
+    text += std::to_string(e.exercise) + "," + std::to_string(e.line) + "," + csv(e.expression) +
+            "," + csv(e.view) + "," + std::to_string(e.files) + "," + std::to_string(e.right) +
+            "," + std::to_string(e.wrong) + "," + std::to_string(e.skipped) + "," +
+            std::to_string(e.trouble) + "," + e.meanScore + "\r\n";
   }
   written(text, out);
 }

@@ -125,9 +125,6 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
   for (std::size_t k = 0; k < sheet.size(); ++k) {
     for (std::size_t v = 0; v < views.size(); ++v) {
       const Slot& slot = groups[k][v];
-      if (slot.line == nullptr) {
-        continue;
-      }
       const SheetExpression& e = sheet[k];
       GradedAnswer a;
       a.expression = k;
@@ -135,9 +132,10 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
       a.line = slot.line;
       a.record.answers = name;
       a.record.line = e.line;
-      a.record.answerLine = slot.line->number;
+      a.record.answerLine = slot.line != nullptr ? slot.line->number : 0;
       a.record.expression = e.text;
       a.record.view = nameOf(views[v]);
+      a.record.exercise = k + 1;
       ++file.tally.graded;
       const auto troubled = [&](GradedAnswer::Outcome outcome, const std::string& why) {
         a.outcome = outcome;
@@ -146,6 +144,9 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
       };
       if (e.tree == nullptr) {
         troubled(GradedAnswer::Outcome::kNoExpression, "the expression cannot be read");
+      } else if (slot.line == nullptr) {
+        a.outcome = GradedAnswer::Outcome::kNotGiven;
+        a.record.verdict = Record::Verdict::kSkipped;
       } else if (!slot.trouble.empty()) {
         troubled(GradedAnswer::Outcome::kUnlabelled, slot.trouble);
       } else {
@@ -160,13 +161,27 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
                                          : Record::Verdict::kWrong;
           a.record.score = scoreText(g);
           a.record.mistakes = g.mistakes;
-          file.tally.right += g.right ? 1 : 0;
           a.grade = g;
         } catch (const ExpressionError&) {
           a.error = std::current_exception();
           troubled(GradedAnswer::Outcome::kUnreadableAnswer, "the answer cannot be read as infix");
         }
       }
+      switch (a.record.verdict) {
+        case Record::Verdict::kRight:
+          ++file.tally.right;
+          break;
+        case Record::Verdict::kWrong:
+          ++file.tally.wrong;
+          break;
+        case Record::Verdict::kSkipped:
+          ++file.tally.skipped;
+          break;
+        case Record::Verdict::kTrouble:
+          ++file.tally.trouble;
+          break;
+      }
+      file.tally.score += tenThousandths(a.record.score);
       file.answers.push_back(std::move(a));
     }
   }

@@ -779,7 +779,8 @@ std::optional<std::vector<TextLine>> linesOfFile(const std::string& path, std::s
 // A class graded as tree-walk grades it with --answers: the worksheet (a
 // file read a line at a time, or the expressions themselves, numbered from
 // 1), each answers file against it, and the reports. Returns the JSON
-// report, the CSV report, and what could not be graded, in words.
+// report, the CSV tables of the answers, the files and the exercises, and
+// what could not be graded, in words.
 py::tuple gradeClass(const std::optional<std::string>& sheetPath,
                      const std::vector<std::string>& expressions,
                      const std::vector<std::string>& files,
@@ -833,24 +834,29 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
   for (const std::string& path : files) {
     const std::string name = quotedName(path, Charset::kUtf8);
     std::string why;
-    const std::optional<std::vector<TextLine>> lines = linesOfFile(path, why);
-    if (!lines.has_value()) {
+    // A file that cannot be read is said so, and graded as empty, as
+    // tree-walk grades it.
+    const std::optional<std::vector<TextLine>> read = linesOfFile(path, why);
+    const std::vector<TextLine> none;
+    const std::vector<TextLine>& lines = read.has_value() ? *read : none;
+    if (!read.has_value()) {
       troubles.push_back(name);
       troubles.back() += ": ";
       troubles.back() += why;
-      continue;
     }
-    GradedFile graded = gradeAnswers(sheet, views, *lines, path, set);
+    GradedFile graded = gradeAnswers(sheet, views, lines, path, set);
     for (GradedAnswer& a : graded.answers) {
-      if (a.outcome != GradedAnswer::Outcome::kGraded &&
-          a.outcome != GradedAnswer::Outcome::kNoExpression) {
+      if (a.outcome == GradedAnswer::Outcome::kUnlabelled ||
+          a.outcome == GradedAnswer::Outcome::kUnreadableAnswer) {
         troubles.push_back(name + ":" + std::to_string(a.line->number) + ": " + a.record.trouble);
       }
       records.push_back(std::move(a.record));
     }
-    if (const std::optional<std::string> differ =
-            countsDiffer(sheetName, sheet.size(), views.size(), name, lines->size())) {
-      troubles.push_back(*differ);
+    if (read.has_value()) {
+      if (const std::optional<std::string> differ =
+              countsDiffer(sheetName, sheet.size(), views.size(), name, lines.size())) {
+        troubles.push_back(*differ);
+      }
     }
     tallies.push_back(graded.tally);
   }
@@ -858,11 +864,19 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
   writeJsonReport(records, tallies, json);
   std::ostringstream csv;
   writeCsvReport(records, csv);
+  std::ostringstream csvFiles;
+  writeCsvFiles(tallies, csvFiles);
+  std::ostringstream csvExercises;
+  writeCsvExercises(records, csvExercises);
   py::list said;
   for (const std::string& t : troubles) {
     said.append(textOf(t));
   }
-  return py::make_tuple(textOf(json.str()), textOf(csv.str()), said);
+  return py::make_tuple(textOf(json.str()),
+                        textOf(csv.str()),
+                        textOf(csvFiles.str()),
+                        textOf(csvExercises.str()),
+                        said);
 }
 
 }  // namespace

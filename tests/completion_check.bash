@@ -34,7 +34,8 @@ expect 'value' tree-walk --trace=v
 expect '+*' tree-walk --operators=+
 expect '' tree-walk --let x
 expect 'sheet.txt' tree-walk --answers she
-expect 'csv' tree-walk --report=c
+expect 'csv csv-files csv-exercises' tree-walk --report=c
+expect 'digits' tree-walk --operands=d
 expect '--reveal --report=' tree-walk --re
 expect '--svg --stats --seed= --size=' tree-walk --s
 expect 'sheet.txt' tree-walk she

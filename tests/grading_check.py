@@ -39,15 +39,17 @@ def main():
         bob = tmp / "bob.txt"
         bob.write_bytes(b"*+abc\n")
 
-        # The JSON document: records and the files' counts, and nothing else
-        # on standard output.
+        # The JSON document: a record for every (file, expression, view),
+        # an answer not given included, the files' counts out of the sheet
+        # and each exercise's, and nothing else on standard output.
         r = run(walk, "--pre", "--report=json", f"--answers={ann}", f"--answers={bob}", str(sheet))
         check(r.returncode == 2, f"JSON: status {r.returncode}, not 2 (trouble)")
         report = json.loads(r.stdout)
         records = report["records"]
-        check([(x["answers"], x["line"], x["verdict"]) for x in records] ==
-              [(str(ann), 2, "right"), (str(ann), 4, "trouble"), (str(ann), 5, "wrong"),
-               (str(bob), 2, "right")], f"JSON records: {records}")
+        check([(x["answers"], x["line"], x["exercise"], x["verdict"]) for x in records] ==
+              [(str(ann), 2, 1, "right"), (str(ann), 4, 2, "trouble"), (str(ann), 5, 3, "wrong"),
+               (str(bob), 2, 1, "right"), (str(bob), 4, 2, "trouble"),
+               (str(bob), 5, 3, "skipped")], f"JSON records: {records}")
         wrong = records[2]
         check(wrong["expression"] == "a 12 +" and wrong["view"] == "pre" and
               wrong["answer_line"] == 3, f"JSON record: {wrong}")
@@ -58,10 +60,26 @@ def main():
               f"JSON mistakes: {wrong['mistakes']}")
         check(records[0]["score"] == 1 and records[0]["mistakes"] == [], "JSON: a right answer")
         check(records[1]["mistakes"][0]["place"] == "trouble", "JSON: the trouble")
-        check(report["files"] == [{"answers": str(ann), "right": 1, "graded": 3},
-                                  {"answers": str(bob), "right": 1, "graded": 1}],
-              f"JSON files: {report['files']}")
-        check((report["right"], report["graded"]) == (2, 4), "JSON totals")
+        check(records[5]["answer_line"] == 0 and records[5]["mistakes"] == [],
+              "JSON: an answer not given")
+        # Each summary is the sum of its records.
+        verdicts = ("right", "wrong", "skipped", "trouble")
+        for f in report["files"]:
+            mine = [x for x in records if x["answers"] == f["answers"]]
+            check(f["graded"] == len(mine) == 3, f"JSON file out of the sheet: {f}")
+            for v in verdicts:
+                check(f[v] == sum(x["verdict"] == v for x in mine), f"JSON file's {v}: {f}")
+            check(abs(f["score"] - sum(x["score"] for x in mine)) < 1e-9, f"JSON score: {f}")
+        for e in report["exercises"]:
+            mine = [x for x in records if (x["exercise"], x["view"]) == (e["exercise"], e["view"])]
+            check(e["files"] == len(mine) == 2, f"JSON exercise: {e}")
+            for v in verdicts:
+                check(e[v] == sum(x["verdict"] == v for x in mine), f"JSON exercise's {v}: {e}")
+            mean = sum(x["score"] for x in mine) / len(mine)
+            check(0 <= mean - e["mean_score"] < 1e-4, f"JSON mean score: {e}")
+        check([e["exercise"] for e in report["exercises"]] == [1, 2, 3], "JSON exercises")
+        check((report["right"], report["skipped"], report["trouble"], report["graded"]) ==
+              (2, 1, 2, 6), "JSON totals")
         check(b"has 3 expressions and" in r.stderr, f"JSON: the count's trouble: {r.stderr!r}")
 
         # The same records as CSV, with a header row.
@@ -69,12 +87,20 @@ def main():
         rows = list(csv.DictReader(io.StringIO(r.stdout.decode(), newline="")))
         check([(x["answers"], x["line"], x["verdict"], x["score"]) for x in rows] ==
               [(str(ann), "2", "right", "1"), (str(ann), "4", "trouble", "0"),
-               (str(ann), "5", "wrong", str(wrong["score"])), (str(bob), "2", "right", "1")],
+               (str(ann), "5", "wrong", str(wrong["score"])), (str(bob), "2", "right", "1"),
+               (str(bob), "4", "trouble", "0"), (str(bob), "5", "skipped", "0")],
               f"CSV rows: {rows}")
         check(rows[2]["mistakes"] == "node 1: expected '+', the answer has 'a'; "
               "node 2: expected 'a', the answer has '+'", f"CSV mistakes: {rows[2]}")
         check(list(rows[0].keys()) == ["answers", "line", "answer_line", "expression", "view",
-                                       "verdict", "score", "mistakes"], "CSV header")
+                                       "verdict", "score", "mistakes", "exercise"], "CSV header")
+        # The files' and the exercises' tables, as the JSON has them.
+        for form, key in (("csv-files", "files"), ("csv-exercises", "exercises")):
+            r = run(walk, "--pre", f"--report={form}", f"--answers={ann}", f"--answers={bob}",
+                    str(sheet))
+            rows = list(csv.DictReader(io.StringIO(r.stdout.decode(), newline="")))
+            check([{k: str(v) for k, v in x.items()} for x in report[key]] == rows,
+                  f"{form}: {rows}")
 
         # A sheet at random, its key, and the key graded all right.
         for notation in ("postfix", "infix", "prefix"):

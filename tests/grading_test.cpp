@@ -407,9 +407,9 @@ TEST(Reports, EscapeWhatTheyMust) {
   std::ostringstream csv;
   writeCsvReport({r}, csv);
   EXPECT_EQ(csv.str(),
-            "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
+            "answers,line,answer_line,expression,view,verdict,score,mistakes,exercise\r\n"
             "\"a\"\"b\\c\x01\xEF\xBF\xBD\xC3\xA9\",2,0,\"a,b\",pre,trouble,0,the expression "
-            "cannot be read\r\n");
+            "cannot be read,0\r\n");
 }
 
 // The record of the answer on line 1 of a worksheet, with no mistakes: a
@@ -450,9 +450,9 @@ TEST(Reports, CsvCellsAreNoFormulas) {
     std::ostringstream csv;
     writeCsvReport({r}, csv);
     EXPECT_EQ(csv.str(),
-              "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
+              "answers,line,answer_line,expression,view,verdict,score,mistakes,exercise\r\n"
               "ann.txt,1,0," +
-                  std::string(c.written) + ",pre,right,1,\r\n");
+                  std::string(c.written) + ",pre,right,1,,0\r\n");
     if (c.text[0] != '\t' && c.text[0] != '\r') {  // which JSON escapes
       std::ostringstream json;
       writeJsonReport({r}, {{"ann.txt", 1, 1}}, json);
@@ -484,8 +484,8 @@ TEST(Reports, CsvQuotesACarriageReturn) {
   std::ostringstream csv;
   writeCsvReport({r}, csv);
   EXPECT_EQ(csv.str(),
-            "answers,line,answer_line,expression,view,verdict,score,mistakes\r\n"
-            "\"ann\r.txt\",1,0,ab+,post,right,1,\r\n");
+            "answers,line,answer_line,expression,view,verdict,score,mistakes,exercise\r\n"
+            "\"ann\r.txt\",1,0,ab+,post,right,1,,0\r\n");
 }
 
 std::string shapeOf(const node* t) {

@@ -1048,7 +1048,8 @@ std::vector<WalkCase> cases() {
            "': " + commentedSheet + ":2: right\n'" + wrongAnswers + "': " + commentedSheet +
            ":5: wrong, score 0.6666: node 2: expected 'a', the answer has 'b'\n'" + wrongAnswers +
            "': 1 of 2 right\n'" + shortAnswers + "': " + commentedSheet + ":2: right\n'" +
-           shortAnswers + "': 1 of 1 right\nall 3 answers files: 4 of 5 right\n",
+           shortAnswers + "': " + commentedSheet + ":5: skipped: no answer\n'" + shortAnswers +
+           "': 1 of 2 right, 1 skipped\nall 3 answers files: 4 of 6 right, 1 skipped\n",
        "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",
        2},
       {"AnswersBeyondAsked",
@@ -1072,10 +1073,13 @@ std::vector<WalkCase> cases() {
        "first, the answer b*c\n1 of 2 right\n",
        "",
        1},
+      // A file that cannot be read is graded all the same: every answer
+      // skipped, out of the sheet.
       {"AnswersFromADir",
        {"--pre", "--answers=" + testing::TempDir(), commentedSheet},
        "",
-       "",
+       commentedSheet + ":2: skipped: no answer\n" + commentedSheet +
+           ":5: skipped: no answer\n0 of 2 right, 2 skipped\n",
        "tree-walk: " + testing::TempDir() + ": Is a directory\n",
        2},
       // A worksheet that is a directory is named, as where it cannot be
@@ -1101,7 +1105,7 @@ std::vector<WalkCase> cases() {
       {"AnswersMissing",
        {"--pre", "--answers=/nonexistent/ann", "-e", "ab+"},
        "",
-       "",
+       "skipped: no answer\n",
        "tree-walk: /nonexistent/ann: No such file or directory\n",
        2},
       {"KeyOfASheet",
@@ -1183,7 +1187,8 @@ std::vector<WalkCase> cases() {
        {"--report=xml", "-e", "ab+"},
        "",
        "",
-       "tree-walk: no report format 'xml': they are json and csv\n" + kTry,
+       "tree-walk: no report format 'xml': they are json, csv, csv-files and csv-exercises\n" +
+           kTry,
        2},
       {"AViewTwice",
        {"--pre", "--pre", "--answers=" + windowsAnswers, commentedSheet},

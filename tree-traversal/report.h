@@ -20,6 +20,9 @@
 //                there is none; for trouble, one mistake whose place is
 //                "trouble" and whose "found" says what it is. In CSV, each
 //                mistake's words, "; " between them, or the trouble's.
+//   exercise     the expression's number in the sheet, from 1
+// Every (file, expression, view) has its record, an answer not given
+// included: skipped, its answer_line 0.
 // Strings are written as their bytes where they are UTF-8, with JSON's
 // escapes for quotes, backslashes and control characters, and U+FFFD for a
 // byte that is not UTF-8. CSV quotes a field that holds a comma, a quote
@@ -43,20 +46,56 @@ struct Record {
   Verdict verdict = Verdict::kTrouble;
   std::string score = "0";  // scoreText
   std::vector<Mistake> mistakes;
-  std::string trouble;  // for kTrouble: what it is, in words
+  std::string trouble;         // for kTrouble: what it is, in words
+  std::uint64_t exercise = 0;  // the expression's number in the sheet, from 1
 };
 
-// One answers file's count: its answers right, and graded (right, wrong
-// or in trouble).
+// One answers file's count, out of the sheet: every (expression, view)
+// that the sheet asks for is one of right, wrong, skipped (left out, or
+// not given) or in trouble, and `graded` is all of them. `score` is the
+// scores summed, in ten-thousandths (scoreText's places), so that a sum
+// is exact.
 struct Tally {
   std::string answers;
   std::uint64_t right = 0;
   std::uint64_t graded = 0;
+  std::uint64_t wrong = 0;
+  std::uint64_t skipped = 0;
+  std::uint64_t trouble = 0;
+  std::uint64_t score = 0;
 };
 
-// {"records": [...], "files": [{"answers", "right", "graded"}...],
-//  "right": N, "graded": N}, and a newline. Throws StreamError where the
-// stream fails, as the views do.
+// The record's score in ten-thousandths: "0.6" is 6000, "1" is 10000.
+std::uint64_t tenThousandths(const std::string& score);
+
+// A sum of ten-thousandths as a decimal, as scores are written: "2.5".
+std::string decimalOf(std::uint64_t tenThousandths);
+
+// The answers to one (expression, view) over the class: how many files
+// gave each verdict, and the mean score, "0.75", over all the files.
+struct ExerciseSummary {
+  std::uint64_t exercise = 0;
+  std::uint64_t line = 0;
+  std::string expression;
+  std::string view;
+  std::uint64_t files = 0;
+  std::uint64_t right = 0;
+  std::uint64_t wrong = 0;
+  std::uint64_t skipped = 0;
+  std::uint64_t trouble = 0;
+  std::string meanScore = "0";
+};
+
+// The summaries of the records, one for each (exercise, view), in the
+// order of the sheet and of its views.
+std::vector<ExerciseSummary> exerciseSummaries(const std::vector<Record>& records);
+
+// {"records": [...], "files": [{"answers", "right", "wrong", "skipped",
+//  "trouble", "score", "graded"}...], "exercises": [{"exercise", "line",
+//  "expression", "view", "files", "right", "wrong", "skipped", "trouble",
+//  "mean_score"}...], "right": N, "wrong": N, "skipped": N, "trouble": N,
+//  "graded": N}, and a newline. Throws StreamError where the stream
+// fails, as the views do.
 void writeJsonReport(const std::vector<Record>& records,
                      const std::vector<Tally>& files,
                      std::ostream& out);
@@ -64,6 +103,11 @@ void writeJsonReport(const std::vector<Record>& records,
 // The header row and a row for each record, each ending in CRLF as RFC 4180
 // has it. Throws StreamError where the stream fails.
 void writeCsvReport(const std::vector<Record>& records, std::ostream& out);
+
+// The same for the files (answers, right, wrong, skipped, trouble, score,
+// graded) and for the exercises (the keys of ExerciseSummary).
+void writeCsvFiles(const std::vector<Tally>& files, std::ostream& out);
+void writeCsvExercises(const std::vector<Record>& records, std::ostream& out);
 
 }  // namespace tree_traversal
 

@@ -74,13 +74,14 @@ struct SheetExpression {
 struct GradedAnswer {
   enum class Outcome {
     kGraded,            // `grade` holds the grade
+    kNotGiven,          // the file has no line for it: skipped, `line` null
     kNoExpression,      // the expression cannot be read
     kUnlabelled,        // the line answers no view being graded (Slot::trouble)
     kUnreadableAnswer,  // an infix answer that is no expression: `error`
   };
   std::size_t expression = 0;  // its index in the sheet
   Answering view = Answering::kPostorder;
-  const TextLine* line = nullptr;  // the answer's line
+  const TextLine* line = nullptr;  // the answer's line, null where none is
   Outcome outcome = Outcome::kGraded;
   Record record;
   std::optional<Grade> grade;
@@ -91,11 +92,13 @@ struct GradedAnswer {
   std::exception_ptr error;
 };
 
-// An answers file graded: each answer that its lines give, in the sheet's
-// order and each expression's views in the order of `views`, and the
+// An answers file graded out of the sheet: an answer for each expression
+// and each view, in the sheet's order and each expression's views in the
+// order of `views`, those that the file does not give skipped; and the
 // file's count. `trouble` where an answer is in trouble; a file whose
 // count of lines is not the sheet's is the caller's to tell
-// (countsDiffer).
+// (countsDiffer). A file that cannot be read is graded as one with no
+// lines: every answer skipped.
 struct GradedFile {
   std::vector<GradedAnswer> answers;
   Tally tally;

@@ -55,6 +55,12 @@ std::optional<std::vector<TextLine>> linesOf(const std::string& path, const Sour
   return lines;
 }
 
+// A count out of the sheet: "18 of 30 right, 12 skipped".
+std::string outOf(const Tally& t) {
+  return std::to_string(t.right) + " of " + std::to_string(t.graded) + " right" +
+         (t.skipped > 0 ? ", " + std::to_string(t.skipped) + " skipped" : "");
+}
+
 }  // namespace
 
 ClassGrading::ClassGrading(const Settings& settings,
@@ -100,6 +106,10 @@ void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::
         }
       }
       return;
+    case GradedAnswer::Outcome::kNotGiven:
+      line(place + "skipped: no answer");
+      wrong_ = true;
+      return;
     case GradedAnswer::Outcome::kUnlabelled:
       tree_traversal::say(a.record.trouble, &answers, {a.line->number, 1});
       break;
@@ -132,27 +142,28 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   const std::string name = standard ? "standard input" : quotedName(path, charset_);
   const Source answers{name, !standard};
   const Source named{name, false};
-  const std::optional<std::vector<TextLine>> lines = linesOf(path, named);
-  if (!lines.has_value()) {
-    trouble_ = true;
-    return;
-  }
+  // A file that cannot be read is said so, and graded as empty.
+  const std::optional<std::vector<TextLine>> read = linesOf(path, named);
+  const std::vector<TextLine> none;
+  const std::vector<TextLine>& lines = read.has_value() ? *read : none;
+  trouble_ = trouble_ || !read.has_value();
   GradedFile graded =
-      gradeAnswers(sheet, views_, *lines, standard ? "-" : path, settings_.operators);
+      gradeAnswers(sheet, views_, lines, standard ? "-" : path, settings_.operators);
   for (GradedAnswer& a : graded.answers) {
     say(a, answers, name);
     records_.push_back(std::move(a.record));
   }
   if (const std::optional<std::string> differ =
-          countsDiffer(sheet_, exercises_.size(), views_.size(), name, lines->size())) {
+          !read.has_value()
+              ? std::nullopt
+              : countsDiffer(sheet_, exercises_.size(), views_.size(), name, lines.size())) {
     tree_traversal::say(*differ);
     graded.trouble = true;
   }
   trouble_ = trouble_ || graded.trouble;
   const Tally& t = graded.tally;
   if (settings_.answers.size() > 1 || t.graded > 1) {
-    line((settings_.answers.size() > 1 ? name + ": " : "") + std::to_string(t.right) + " of " +
-         std::to_string(t.graded) + " right");
+    line((settings_.answers.size() > 1 ? name + ": " : "") + outOf(t));
   }
   tallies_.push_back(t);
 }
@@ -167,19 +178,22 @@ Status ClassGrading::gradeAll(bool troubleBefore) {
     gradeFile(path, sheet);
   }
   if (tallies_.size() > 1) {
-    std::uint64_t right = 0;
-    std::uint64_t graded = 0;
+    Tally all;
     for (const Tally& t : tallies_) {
-      right += t.right;
-      graded += t.graded;
+      all.right += t.right;
+      all.graded += t.graded;
+      all.skipped += t.skipped;
     }
-    line("all " + std::to_string(tallies_.size()) + " answers files: " + std::to_string(right) +
-         " of " + std::to_string(graded) + " right");
+    line("all " + std::to_string(tallies_.size()) + " answers files: " + outOf(all));
   }
   if (settings_.report == Settings::Report::kJson) {
     writeJsonReport(records_, tallies_, out_);
   } else if (settings_.report == Settings::Report::kCsv) {
     writeCsvReport(records_, out_);
+  } else if (settings_.report == Settings::Report::kCsvFiles) {
+    writeCsvFiles(tallies_, out_);
+  } else if (settings_.report == Settings::Report::kCsvExercises) {
+    writeCsvExercises(records_, out_);
   } else {
     Output(out_).flush();
   }

@@ -133,7 +133,9 @@ const char kUsageText[] =
     "                  given several times, once for each student. A line may\n"
     "                  be labelled with its view: pre: * + a b c\n"
     "      --reveal    show the key after a wrong answer\n"
-    "      --report=FORMAT  write the grades as records, json or csv, alone\n"
+    "      --report=FORMAT  write the grades as records, alone: json (answers,\n"
+    "                  files and exercises), csv (an answer a row), csv-files (a\n"
+    "                  file a row) or csv-exercises (an exercise's view a row)\n"
     "      --key       write the views given as an answers file, the key\n"
     "      --random=N  write N random expressions, one a line, in the notation of\n"
     "                  --from, made from --seed=S, each of --size=N operators (4)\n"
@@ -307,8 +309,13 @@ std::optional<Status> parseReport(const char* format, Settings& settings) {
     settings.report = Settings::Report::kJson;
   } else if (f == "csv") {
     settings.report = Settings::Report::kCsv;
+  } else if (f == "csv-files") {
+    settings.report = Settings::Report::kCsvFiles;
+  } else if (f == "csv-exercises") {
+    settings.report = Settings::Report::kCsvExercises;
   } else {
-    return usageError("no report format " + quotedWord(f) + ": they are json and csv");
+    return usageError("no report format " + quotedWord(f) +
+                      ": they are json, csv, csv-files and csv-exercises");
   }
   return std::nullopt;
 }

@@ -81,7 +81,7 @@ struct Settings {
   std::optional<std::string> answer;  // --check
   std::vector<std::string> answers;   // --answers, each file; "-" for standard input
   bool reveal = false;                // --reveal
-  enum class Report { kNone, kJson, kCsv } report = Report::kNone;
+  enum class Report { kNone, kJson, kCsv, kCsvFiles, kCsvExercises } report = Report::kNone;
   bool key = false;                     // --key
   std::optional<std::uint64_t> random;  // --random=N
   std::optional<std::uint64_t> seed;    // --seed=S

@@ -47,6 +47,9 @@ def test_reports_are_tree_walks(classroom, views):
     report = tt.grade_class("sheet.txt", files, views)
     assert report.to_json() == tree_walk_report(classroom, views, files, "json")
     assert report.to_csv() == tree_walk_report(classroom, views, files, "csv")
+    assert report.to_csv("files") == tree_walk_report(classroom, views, files, "csv-files")
+    assert report.to_csv("exercises") == tree_walk_report(classroom, views, files,
+                                                          "csv-exercises")
     document = json.loads(report.to_json())
     assert report.records == document["records"]
     assert report.files == document["files"]
@@ -66,9 +69,23 @@ def test_records_hold_each_verdict(classroom):
         # the expression of line 5 cannot be read
         ("ann.txt", 5, "pre", "trouble"), ("ann.txt", 5, "post", "trouble"),
         ("ann.txt", 6, "pre", "right"), ("ann.txt", 6, "post", "skipped")]
-    assert verdicts[8:] == [("bob.txt", 1, "pre", "wrong"), ("bob.txt", 1, "post", "right")]
-    assert report.files == [{"answers": "ann.txt", "right": 3, "graded": 8},
-                            {"answers": "bob.txt", "right": 1, "graded": 2}]
+    # Out of the sheet: the answers that bob's file does not give are skipped.
+    assert verdicts[8:] == [
+        ("bob.txt", 1, "pre", "wrong"), ("bob.txt", 1, "post", "right"),
+        ("bob.txt", 2, "pre", "skipped"), ("bob.txt", 2, "post", "skipped"),
+        ("bob.txt", 5, "pre", "trouble"), ("bob.txt", 5, "post", "trouble"),
+        ("bob.txt", 6, "pre", "skipped"), ("bob.txt", 6, "post", "skipped")]
+    assert [r["exercise"] for r in report.records[:8]] == [1, 1, 2, 2, 3, 3, 4, 4]
+    ann, bob = report.files
+    assert (ann["right"], ann["wrong"], ann["skipped"], ann["trouble"], ann["graded"]) == (
+        3, 1, 2, 2, 8)
+    assert (bob["right"], bob["wrong"], bob["skipped"], bob["trouble"], bob["graded"]) == (
+        1, 1, 4, 2, 8)
+    assert bob["score"] == 1 + 0.6
+    first = report.exercises[0]
+    assert (first["exercise"], first["view"], first["files"], first["right"],
+            first["wrong"], first["mean_score"]) == (1, "pre", 2, 1, 1, 0.8)
+    assert report.skipped == 6 and report.graded == 16
     assert any("bob.txt" in t and "2 answers" in t for t in report.troubles)
 
 
@@ -91,6 +108,9 @@ def test_what_cannot_be_graded(classroom):
         tt.grade_class("sheet.txt", ["ann.txt"], [])
     with pytest.raises(TypeError):
         tt.grade_class([3], ["ann.txt"])
-    report = tt.grade_class("sheet.txt", [str(classroom)], ["pre"])  # a folder
-    assert report.files == []
+    # A folder is said so, and graded as an empty file: every answer skipped.
+    report = tt.grade_class("sheet.txt", [str(classroom)], ["pre"])
     assert report.troubles[-1] == f"{classroom}: Is a directory"
+    assert [r["verdict"] for r in report.records] == ["skipped", "skipped", "trouble", "skipped"]
+    with pytest.raises(ValueError):
+        report.to_csv("sideways")

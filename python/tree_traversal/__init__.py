@@ -566,21 +566,27 @@ def random_exercises(n: int, seed: Optional[int] = None, size: int = 4,
 class Report:
     """The grades of a class, as :func:`grade_class` gives them.
 
-    ``records`` has a dict for each answer graded, and ``files`` one for
-    each answers file read, with the keys of ``tree-walk --report=json``,
-    so that ``pandas.DataFrame(report.records)`` is a table of the class.
+    ``records`` has a dict for each (file, expression, view), an answer
+    not given included, ``files`` one for each answers file, out of the
+    sheet, and ``exercises`` one for each (expression, view) over the
+    class, with the keys of ``tree-walk --report=json``, so that
+    ``pandas.DataFrame(report.records)`` is a table of the class.
     ``troubles`` says, in words, what could not be graded: a file that
     cannot be read, an expression or an answer that cannot be, a file
     whose count of answers is not the sheet's.
     """
 
-    def __init__(self, json_text: str, csv_text: str, troubles: List[str]):
+    def __init__(self, json_text: str, csv_tables: Tuple[str, str, str], troubles: List[str]):
         self._json = json_text
-        self._csv = csv_text
+        self._csv = dict(zip(("answers", "files", "exercises"), csv_tables))
         document = json.loads(json_text)
         self.records: List[Dict[str, Any]] = document["records"]
         self.files: List[Dict[str, Any]] = document["files"]
+        self.exercises: List[Dict[str, Any]] = document["exercises"]
         self.right: int = document["right"]
+        self.wrong: int = document["wrong"]
+        self.skipped: int = document["skipped"]
+        self.trouble: int = document["trouble"]
         self.graded: int = document["graded"]
         self.troubles: List[str] = list(troubles)
 
@@ -588,13 +594,17 @@ class Report:
         """The report as ``tree-walk --report=json`` writes it."""
         return self._json
 
-    def to_csv(self) -> str:
-        """The report as ``tree-walk --report=csv`` writes it, its lines ended by CRLF."""
-        return self._csv
+    def to_csv(self, table: str = "answers") -> str:
+        """A table as ``tree-walk`` writes it, its lines ended by CRLF:
+        ``"answers"`` (``--report=csv``), ``"files"`` (``--report=csv-files``)
+        or ``"exercises"`` (``--report=csv-exercises``)."""
+        if table not in self._csv:
+            raise ValueError(f"no table {table!r}: it is answers, files or exercises")
+        return self._csv[table]
 
     def __repr__(self) -> str:
         return (f"<Report: {len(self.files)} answers files, {self.right} of {self.graded} "
-                f"answers right>")
+                f"answers right, {self.skipped} skipped>")
 
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -638,5 +648,7 @@ def grade_class(sheet: Union[PathLike, Sequence[Union[str, Tree]]],
     if isinstance(views, str):
         views = [views]
     files = [os.fspath(f) for f in answers_files]
-    return Report(*_core.grade_class(path, expressions, files, list(views), notation, operators))
+    json_text, answers, by_file, by_exercise, troubles = _core.grade_class(
+        path, expressions, files, list(views), notation, operators)
+    return Report(json_text, (answers, by_file, by_exercise), troubles)
 
