@@ -18,29 +18,106 @@ namespace tree_traversal {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
 std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
 
-Labelled labelOf(std::string_view line) {
-  std::size_t at = 0;
-  while (at < line.size() && blank(line[at])) {
-    ++at;
-  }
-  std::size_t end = at;
-  while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') {
-    ++end;
-  }
-  if (end < line.size() && line[end] == ':') {
-    if (const std::optional<Answering> view = gradedViewNamed(line.substr(at, end - at))) {
-      return {view, line.substr(end + 1)};
+namespace {
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The view that a label's words name, as people write them: a graded
+// view's name in any case, with "order" after a walk's, with or without a
+// hyphen or a space between ("Preorder", "pre-order", "level order"), or
+// "bfs" for the level order.
+std::optional<Answering> viewWorded(std::string_view words) {
+  std::string name;
+  for (const char c : words) {
+    if (c != '-' && c != ' ') {
+      name += lower(c);
     }
   }
-  return {std::nullopt, line};
+  if (name == "bfs") {
+    return Answering::kLevelorder;
+  }
+  constexpr std::string_view kOrder = "order";
+  if (name.size() > kOrder.size() &&
+      name.compare(name.size() - kOrder.size(), kOrder.size(), kOrder) == 0) {
+    const std::string walk = name.substr(0, name.size() - kOrder.size());
+    if (walk == "pre" || walk == "in" || walk == "post" || walk == "level") {
+      return gradedViewNamed(walk);
+    }
+    return std::nullopt;
+  }
+  return gradedViewNamed(name);
+}
+
+// The end of the word of letters at `at`.
+std::size_t wordEnd(std::string_view line, std::size_t at) {
+  while (at < line.size() && isLetter(line[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// The answer without a comment: a '#' after a blank, or at the answer's
+// start, begins one that runs to the line's end.
+std::string_view withoutComment(std::string_view answer) {
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] == '#' &&
+        (i == 0 || blankAt(answer, i - 1) != 0 || (i >= 2 && blankAt(answer, i - 2) == 2))) {
+      return answer.substr(0, i);
+    }
+  }
+  return answer;
+}
+
+}  // namespace
+
+Labelled labelOf(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && blankAt(line, at) != 0) {
+    at += blankAt(line, at);
+  }
+  // One word, or two joined by a hyphen or a space, as long as they name a
+  // view: "pre", "Preorder", "post-order", "level order".
+  const std::size_t first = wordEnd(line, at);
+  std::size_t end = first;
+  std::optional<Answering> view;
+  if (first > at) {
+    if (first + 1 < line.size() && (line[first] == '-' || line[first] == ' ') &&
+        isLetter(line[first + 1])) {
+      const std::size_t second = wordEnd(line, first + 1);
+      view = viewWorded(line.substr(at, second - at));
+      end = second;
+    }
+    if (!view.has_value()) {
+      view = viewWorded(line.substr(at, first - at));
+      end = first;
+    }
+  }
+  if (!view.has_value()) {
+    return {std::nullopt, withoutComment(line)};
+  }
+  // Then ':', '=', ')' or a '-' against the word, or nothing but a blank.
+  std::size_t rest = end;
+  while (rest < line.size() && blankAt(line, rest) != 0) {
+    rest += blankAt(line, rest);
+  }
+  if (rest < line.size() && (line[rest] == ':' || line[rest] == '=' || line[rest] == ')')) {
+    return {view, withoutComment(line.substr(rest + 1))};
+  }
+  if (rest == end && end < line.size() && line[end] == '-') {
+    return {view, withoutComment(line.substr(end + 1))};
+  }
+  if (rest > end || end == line.size()) {
+    return {view, withoutComment(line.substr(end))};
+  }
+  return {std::nullopt, withoutComment(line)};
 }
 
 std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,

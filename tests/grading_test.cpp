@@ -375,6 +375,39 @@ TEST(Matching, ALabelTwiceIsTrouble) {
   EXPECT_EQ(labelOf(" \tinfix:(a)").view, Answering::kInfix);
 }
 
+// Labels as people write them, and comments after an answer.
+TEST(Matching, LabelsAsWritten) {
+  struct Case {
+    const char* line;
+    std::optional<Answering> view;
+    const char* answer;
+  };
+  for (const Case& c : {
+           Case{"Preorder: * + a b c", Answering::kPreorder, " * + a b c"},
+           Case{"pre-order = * + a b c", Answering::kPreorder, " * + a b c"},
+           Case{"PRE ORDER) * + a b c", Answering::kPreorder, " * + a b c"},
+           Case{"post- a b +", Answering::kPostorder, " a b +"},
+           Case{"in order a + b", Answering::kInorder, " a + b"},
+           Case{"level order: * + c", Answering::kLevelorder, " * + c"},
+           Case{"BFS: * + c", Answering::kLevelorder, " * + c"},
+           Case{"Postfix: ab+", Answering::kPostfix, " ab+"},
+           Case{"\xC2\xA0pre: + a b", Answering::kPreorder, " + a b"},
+           Case{"pre - a b", Answering::kPreorder, " - a b"},  // the minus is the answer's
+           Case{"pre", Answering::kPreorder, ""},
+           Case{"a b + c * # not sure", std::nullopt, "a b + c * "},
+           Case{"pre: + a b\t# a guess", Answering::kPreorder, " + a b\t"},
+           Case{"a#b +", std::nullopt, "a#b +"},  // an operand, not a comment
+           Case{"order: a", std::nullopt, "order: a"},
+           Case{"preorders: a", std::nullopt, "preorders: a"},
+           Case{"inx + a", std::nullopt, "inx + a"},
+       }) {
+    SCOPED_TRACE(c.line);
+    const Labelled l = labelOf(c.line);
+    EXPECT_EQ(l.view, c.view);
+    EXPECT_EQ(l.answer, c.answer);
+  }
+}
+
 TEST(Matching, CountsThatDiffer) {
   EXPECT_EQ(countsDiffer("sheet.txt", 10, 1, "ann.txt", 9),
             "sheet.txt has 10 expressions and ann.txt 9 answers");
