@@ -49,7 +49,8 @@ class LineReader::Input {
   ReaderInput reader;
 };
 
-LineReader::LineReader(std::istream& in) : input_(std::make_unique<Input>(in)) {}
+LineReader::LineReader(std::istream& in, Lines lines)
+    : input_(std::make_unique<Input>(in)), given_(lines) {}
 
 LineReader::~LineReader() = default;
 
@@ -74,7 +75,7 @@ bool LineReader::next(TextLine& line) {
     if (lines_ == 1 && line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
       line.text.erase(0, 3);
     }
-    if (!isBlankLine(line.text) && !isCommentLine(line.text)) {
+    if (given_ == Lines::kEvery || (!isBlankLine(line.text) && !isCommentLine(line.text))) {
       line.number = lines_;
       return true;
     }

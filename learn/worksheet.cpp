@@ -120,56 +120,249 @@ Labelled labelOf(std::string_view line) {
   return {std::nullopt, withoutComment(line)};
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `line` at `at` begins with `word`, in any case.
+bool startsWord(std::string_view line, std::size_t at, std::string_view word) {
+  if (line.size() - at < word.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower(line[at + i]) != word[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An exercise's number at a line's start, as students write it, and what
+// follows it.
+struct Number {
+  std::size_t exercise = 0;         // from 1
+  std::optional<std::size_t> view;  // "1a)": the first view, "1b)" the second
+  std::string_view rest;
+};
+
+std::size_t skipBlanks(std::string_view line, std::size_t at) {
+  while (at < line.size() && blankAt(line, at) != 0) {
+    at += blankAt(line, at);
+  }
+  return at;
+}
+
+std::optional<Number> numberAt(std::string_view line) {
+  std::size_t at = skipBlanks(line, 0);
+  bool worded = false;  // Q1, #1, Exercise 1: the punctuation after is optional
+  for (const std::string_view word : {"exercise", "question", "problem", "ex."}) {
+    if (startsWord(line, at, word)) {
+      at = skipBlanks(line, at + word.size());
+      worded = true;
+      break;
+    }
+  }
+  if (!worded && at < line.size() && (lower(line[at]) == 'q' || line[at] == '#')) {
+    ++at;
+    worded = true;
+  }
+  const std::size_t digits = at;
+  std::size_t number = 0;
+  while (at < line.size() && isDigit(line[at]) && at - digits < 6) {
+    number = number * 10 + static_cast<std::size_t>(line[at] - '0');
+    ++at;
+  }
+  if (at == digits || number == 0 || (at < line.size() && isDigit(line[at]))) {
+    return std::nullopt;
+  }
+  Number n;
+  n.exercise = number;
+  if (!worded && at + 1 < line.size() && line[at] >= 'a' && line[at] <= 'z' &&
+      (line[at + 1] == ')' || line[at + 1] == '.')) {
+    n.view = static_cast<std::size_t>(line[at] - 'a');
+    ++at;
+  }
+  const bool punctuated =
+      at < line.size() && (line[at] == '.' || line[at] == ')' || line[at] == ':');
+  if (punctuated) {
+    ++at;
+  } else if (!worded) {
+    return std::nullopt;  // 1 2 +: a number inside an answer is the answer's
+  }
+  // Then a blank, or the line's end.
+  if (at < line.size() && blankAt(line, at) == 0) {
+    return std::nullopt;
+  }
+  n.rest = line.substr(at);
+  return n;
+}
+
+// A comment that numbers the lines below it: "# Q3", "# Exercise 3".
+std::optional<std::size_t> commentNumber(std::string_view line) {
+  const std::size_t hash = skipBlanks(line, 0);
+  const std::optional<Number> n = numberAt(line.substr(hash + 1));
+  if (!n.has_value() || !isBlankLine(n->rest)) {
+    return std::nullopt;
+  }
+  return n->exercise;
+}
+
+// One answer line, and the view that its number names, if any.
+struct Given {
+  const TextLine* line;
+  std::string_view text;
+  std::optional<std::size_t> view;
+};
+
+// An expression's slots from the lines that answer it: labelled lines to
+// their views, numbered views ("1a)") to theirs, the rest in order to the
+// views still free; a line that answers nothing takes a view left without
+// one, to say so.
+void fill(std::vector<Slot>& slots,
+          const std::vector<Given>& given,
+          const std::vector<Answering>& views) {
+  const std::size_t n = views.size();
+  std::vector<const Given*> unlabelled;
+  std::vector<Slot> troubled;
+  for (const Given& g : given) {
+    const Labelled l = labelOf(g.text);
+    if (!l.view.has_value()) {
+      if (g.view.has_value() && *g.view < n && slots[*g.view].line == nullptr) {
+        slots[*g.view] = {g.line, l.answer, ""};
+      } else {
+        unlabelled.push_back(&g);
+      }
+      continue;
+    }
+    const auto at = std::find(views.begin(), views.end(), *l.view);
+    const std::string label = quotedWord(std::string(nameOf(*l.view)) + ":");
+    if (at == views.end()) {
+      troubled.push_back(
+          {g.line, l.answer, "the line is labelled " + label + ", which is not graded"});
+      continue;
+    }
+    Slot& slot = slots[static_cast<std::size_t>(at - views.begin())];
+    if (slot.line != nullptr) {
+      troubled.push_back(
+          {g.line, l.answer, "a second line labelled " + label + " for one expression"});
+      continue;
+    }
+    slot = {g.line, l.answer, ""};
+  }
+  std::size_t next = 0;
+  const auto nextFree = [&]() {
+    while (next < n && slots[next].line != nullptr) {
+      ++next;
+    }
+    return next;
+  };
+  for (const Given* g : unlabelled) {
+    if (nextFree() < n) {
+      slots[next] = {g->line, labelOf(g->text).answer, ""};
+    }
+  }
+  for (const Slot& t : troubled) {
+    if (nextFree() < n) {
+      slots[next] = t;
+    }
+  }
+}
+
+}  // namespace
+
+std::size_t answerLines(const std::vector<TextLine>& lines) {
+  std::size_t count = 0;
+  for (const TextLine& line : lines) {
+    const std::optional<Number> n = numberAt(line.text);
+    if (isBlankLine(line.text) || (isCommentLine(line.text) && !n.has_value())) {
+      continue;
+    }
+    count += n.has_value() && isBlankLine(n->rest) ? 0U : 1U;
+  }
+  return count;
+}
+
 std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
                                             const std::vector<Answering>& views,
                                             std::size_t expressions) {
   std::vector<std::vector<Slot>> groups(expressions, std::vector<Slot>(views.size()));
+  std::vector<std::vector<Given>> given(expressions);
   const std::size_t n = views.size();
+  // Numbered where any line is.
+  bool numbered = false;
+  // "#2 a b +" is a numbered answer, "# Q2" a comment that numbers.
+  const auto isComment = [](const TextLine& line) {
+    return isCommentLine(line.text) && !numberAt(line.text).has_value();
+  };
+  for (const TextLine& line : lines) {
+    numbered = numbered || (isComment(line) ? commentNumber(line.text).has_value()
+                                            : numberAt(line.text).has_value());
+  }
+  if (numbered) {
+    std::optional<std::size_t> current;
+    std::size_t sequential = 0;  // lines before the first number, in order
+    for (const TextLine& line : lines) {
+      if (isBlankLine(line.text)) {
+        continue;
+      }
+      if (isComment(line)) {
+        if (const std::optional<std::size_t> k = commentNumber(line.text)) {
+          current = *k - 1;
+        }
+        continue;
+      }
+      const std::optional<Number> number = numberAt(line.text);
+      std::string_view text = line.text;
+      std::optional<std::size_t> view;
+      if (number.has_value()) {
+        current = number->exercise - 1;
+        view = number->view;
+        text = number->rest;
+        if (isBlankLine(text)) {
+          continue;  // a number alone numbers the lines below it
+        }
+      }
+      const std::size_t k =
+          current.has_value() ? *current : sequential++ / std::max<std::size_t>(n, 1);
+      if (k < expressions) {
+        given[k].push_back({&line, text, view});
+      }
+    }
+  } else {
+    // The answers and the blank lines between them (and before the first):
+    // where counting each such blank line as an answer gives as many as are
+    // due, each is one left out.
+    std::vector<const TextLine*> answers;
+    std::vector<const TextLine*> withGaps;
+    std::size_t blanks = 0;
+    for (const TextLine& line : lines) {
+      if (isCommentLine(line.text)) {
+        continue;
+      }
+      if (isBlankLine(line.text)) {
+        ++blanks;
+        withGaps.push_back(nullptr);
+        continue;
+      }
+      answers.push_back(&line);
+      withGaps.push_back(&line);
+    }
+    while (!withGaps.empty() && withGaps.back() == nullptr) {
+      withGaps.pop_back();  // blank lines after the last answer
+    }
+    const bool gapsAreSkips =
+        blanks > 0 && answers.size() < expressions * n && withGaps.size() == expressions * n;
+    const std::vector<const TextLine*>& order = gapsAreSkips ? withGaps : answers;
+    for (std::size_t i = 0; i < order.size() && n > 0; ++i) {
+      if (order[i] != nullptr && i / n < expressions) {
+        // In its own view's place, where the blank lines stand for views.
+        given[i / n].push_back(
+            {order[i], order[i]->text, gapsAreSkips ? std::optional(i % n) : std::nullopt});
+      }
+    }
+  }
   for (std::size_t k = 0; k < expressions; ++k) {
-    std::vector<Slot>& slots = groups[k];
-    std::vector<const TextLine*> unlabelled;
-    std::vector<Slot> troubled;
-    for (std::size_t i = k * n; i < std::min(lines.size(), (k + 1) * n); ++i) {
-      const TextLine& line = lines[i];
-      const Labelled l = labelOf(line.text);
-      if (!l.view.has_value()) {
-        unlabelled.push_back(&line);
-        continue;
-      }
-      const auto at = std::find(views.begin(), views.end(), *l.view);
-      const std::string label = quotedWord(std::string(nameOf(*l.view)) + ":");
-      if (at == views.end()) {
-        troubled.push_back(
-            {&line, l.answer, "the line is labelled " + label + ", which is not graded"});
-        continue;
-      }
-      Slot& slot = slots[static_cast<std::size_t>(at - views.begin())];
-      if (slot.line != nullptr) {
-        troubled.push_back(
-            {&line, l.answer, "a second line labelled " + label + " for one expression"});
-        continue;
-      }
-      slot = {&line, l.answer, ""};
-    }
-    // The unlabelled lines answer, in order, the views that no label named;
-    // a line that answers nothing takes a view left without one, to say so.
-    std::size_t next = 0;
-    const auto nextFree = [&]() {
-      while (next < n && slots[next].line != nullptr) {
-        ++next;
-      }
-      return next;
-    };
-    for (const TextLine* line : unlabelled) {
-      if (nextFree() < n) {
-        slots[next] = {line, line->text, ""};
-      }
-    }
-    for (const Slot& t : troubled) {
-      if (nextFree() < n) {
-        slots[next] = t;
-      }
-    }
+    fill(groups[k], given[k], views);
   }
   return groups;
 }
@@ -198,6 +391,9 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
                         Operators operators) {
   GradedFile file;
   file.tally.answers = name;
+  file.answerLines = answerLines(lines);
+  file.beyondSheet = file.answerLines > sheet.size() * views.size();
+  file.trouble = file.beyondSheet;
   const auto groups = matchAnswers(lines, views, sheet.size());
   for (std::size_t k = 0; k < sheet.size(); ++k) {
     for (std::size_t v = 0; v < views.size(); ++v) {

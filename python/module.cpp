@@ -757,7 +757,9 @@ std::vector<HeldPtr> randomTrees(std::uint64_t count,
 
 // The lines of a file, as tree-walk --lines and --answers read them; none,
 // and the reason, where it cannot be read.
-std::optional<std::vector<TextLine>> linesOfFile(const std::string& path, std::string& why) {
+std::optional<std::vector<TextLine>> linesOfFile(const std::string& path,
+                                                 LineReader::Lines given,
+                                                 std::string& why) {
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) {
     why = std::strerror(errno);
@@ -765,7 +767,7 @@ std::optional<std::vector<TextLine>> linesOfFile(const std::string& path, std::s
   }
   std::vector<TextLine> lines;
   try {
-    LineReader reader(file);
+    LineReader reader(file, given);
     for (TextLine line; reader.next(line);) {
       lines.push_back(line);
     }
@@ -804,7 +806,8 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
   if (sheetPath.has_value()) {
     sheetName = quotedName(*sheetPath, Charset::kUtf8);
     std::string why;
-    std::optional<std::vector<TextLine>> lines = linesOfFile(*sheetPath, why);
+    std::optional<std::vector<TextLine>> lines =
+        linesOfFile(*sheetPath, LineReader::Lines::kExpressions, why);
     if (!lines.has_value()) {
       PyErr_SetFromErrnoWithFilename(PyExc_OSError, sheetPath->c_str());
       throw py::error_already_set();
@@ -836,7 +839,8 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
     std::string why;
     // A file that cannot be read is said so, and graded as empty, as
     // tree-walk grades it.
-    const std::optional<std::vector<TextLine>> read = linesOfFile(path, why);
+    const std::optional<std::vector<TextLine>> read =
+        linesOfFile(path, LineReader::Lines::kEvery, why);
     const std::vector<TextLine> none;
     const std::vector<TextLine>& lines = read.has_value() ? *read : none;
     if (!read.has_value()) {
@@ -852,11 +856,9 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
       }
       records.push_back(std::move(a.record));
     }
-    if (read.has_value()) {
-      if (const std::optional<std::string> differ =
-              countsDiffer(sheetName, sheet.size(), views.size(), name, lines.size())) {
-        troubles.push_back(*differ);
-      }
+    if (graded.beyondSheet) {
+      troubles.push_back(
+          *countsDiffer(sheetName, sheet.size(), views.size(), name, graded.answerLines));
     }
     tallies.push_back(graded.tally);
   }

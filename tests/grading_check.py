@@ -80,7 +80,8 @@ def main():
         check([e["exercise"] for e in report["exercises"]] == [1, 2, 3], "JSON exercises")
         check((report["right"], report["skipped"], report["trouble"], report["graded"]) ==
               (2, 1, 2, 6), "JSON totals")
-        check(b"has 3 expressions and" in r.stderr, f"JSON: the count's trouble: {r.stderr!r}")
+        check(r.stderr.count(b"\n") == 3 and b"has 3 expressions" not in r.stderr,
+              f"JSON: a short file is no trouble: {r.stderr!r}")
 
         # The same records as CSV, with a header row.
         r = run(walk, "--pre", "--report=csv", f"--answers={ann}", f"--answers={bob}", str(sheet))

@@ -3,6 +3,7 @@
 // and the random exercises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
@@ -417,6 +418,78 @@ TEST(Matching, CountsThatDiffer) {
             "sheet.txt has 3 expressions, 6 answers with 2 views, and ann.txt 5 answers");
   EXPECT_FALSE(countsDiffer("sheet.txt", 3, 2, "ann.txt", 6).has_value());
 }
+
+// A class's files, each graded out of a sheet of three expressions in
+// preorder and postorder: R right, W wrong, S skipped, T trouble, in the
+// sheet's order.
+struct ClassFile {
+  const char* name;
+  const char* text;
+  const char* verdicts;
+};
+
+void PrintTo(const ClassFile& c, std::ostream* os) { *os << c.name; }
+
+class Classes : public testing::TestWithParam<ClassFile> {};
+
+TEST_P(Classes, GradedOutOfTheSheet) {
+  const ClassFile& c = GetParam();
+  std::vector<Tree> trees;
+  std::vector<SheetExpression> sheet;
+  for (const char* text : {"ab+c*", "ab*c+", "abc*+"}) {
+    trees.push_back(read(text));
+    sheet.push_back({sheet.size() + 1, text, trees.back().get()});
+  }
+  std::istringstream in(c.text);
+  LineReader reader(in, LineReader::Lines::kEvery);
+  std::vector<TextLine> lines;
+  for (TextLine line; reader.next(line);) {
+    lines.push_back(line);
+  }
+  const GradedFile graded = gradeAnswers(
+      sheet, {Answering::kPreorder, Answering::kPostorder}, lines, "ann.txt", Operators::kTextbook);
+  std::string verdicts;
+  for (const GradedAnswer& a : graded.answers) {
+    verdicts += "RWST"[static_cast<int>(a.record.verdict)];
+  }
+  EXPECT_EQ(verdicts, c.verdicts);
+  EXPECT_EQ(graded.tally.graded, 6U);
+  EXPECT_EQ(graded.tally.right,
+            static_cast<std::uint64_t>(std::count(verdicts.begin(), verdicts.end(), 'R')));
+  EXPECT_EQ(graded.tally.skipped,
+            static_cast<std::uint64_t>(std::count(verdicts.begin(), verdicts.end(), 'S')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ,
+    Classes,
+    testing::Values(
+        ClassFile{"AllRight",
+                  "* + a b c\na b + c *\n+ * a b c\na b * c +\n+ a * b c\na b c * +\n",
+                  "RRRRRR"},
+        ClassFile{"Partial", "* + a b c\na b + c *\n+ * a b c\na b * c +\n", "RRRRSS"},
+        ClassFile{"Empty", "", "SSSSSS"},
+        ClassFile{"BlankForSkipped", "* + a b c\na b + c *\n\n\n+ a * b c\na b c * +\n", "RRSSRR"},
+        ClassFile{"BlankForOneView", "* + a b c\n\n+ * a b c\na b * c +\n\na b c * +\n", "RSRRSR"},
+        ClassFile{
+            "BlanksThatAreSpacing", "* + a b c\na b + c *\n\n+ * a b c\na b * c +\n\n", "RRRRSS"},
+        ClassFile{"NumberedOutOfOrder",
+                  "3. + a * b c\n3. a b c * +\n1) * + a b c\n1) a b + c *\n",
+                  "RRSSRR"},
+        ClassFile{"CommentsNumber",
+                  "# Q2\n+ * a b c\na b * c +\n# Exercise 1\n* + a b c\na b + c *\n",
+                  "RRRRSS"},
+        ClassFile{
+            "NumbersAlone", "Exercise 2\n+ * a b c\na b * c +\nQ3\npost: a b c * +\n", "SSRRSR"},
+        ClassFile{"ViewsLettered", "1b) a b + c *\n1a) * + a b c\n", "RRSSSS"},
+        ClassFile{"NumberedWords",
+                  "Question 1: * + a b c\nProblem 1: a b + c *\nEx. 2 + * a b c\n#2 a b * c +\n",
+                  "RRRRSS"},
+        ClassFile{"LabelsAndComments",
+                  "Preorder: * + a b c   # sure\npost-order = a b + c *\n",
+                  "RRSSSS"},
+        ClassFile{"LeftOut", "* + a b c\n?\n-\na b + c *\n", "RSSWSS"},
+        ClassFile{"NumberInAnswer", "1 2 +\n", "WSSSSS"}));
 
 // Strings that JSON cannot hold as bytes, and CSV fields that must be
 // quoted.

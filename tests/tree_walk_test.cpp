@@ -1050,8 +1050,8 @@ std::vector<WalkCase> cases() {
            "': 1 of 2 right\n'" + shortAnswers + "': " + commentedSheet + ":2: right\n'" +
            shortAnswers + "': " + commentedSheet + ":5: skipped: no answer\n'" + shortAnswers +
            "': 1 of 2 right, 1 skipped\nall 3 answers files: 4 of 6 right, 1 skipped\n",
-       "tree-walk: " + commentedSheet + " has 2 expressions and '" + shortAnswers + "' 1 answer\n",
-       2},
+       "",
+       1},
       {"AnswersBeyondAsked",
        {"--pre", "--answers=" + windowsAnswers, "-e", "ab+c*"},
        "",

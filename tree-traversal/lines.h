@@ -36,13 +36,17 @@ bool isCommentLine(std::string_view line);
 // and never passes for the end of the file.
 class LineReader {
  public:
-  explicit LineReader(std::istream& in);
+  // Which lines next() gives: those that are neither blank nor comments,
+  // or every line, as an answers file's numbering and gaps need them.
+  enum class Lines { kExpressions, kEvery };
+  explicit LineReader(std::istream& in, Lines lines = Lines::kExpressions);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // The next line that is neither blank nor a comment, into `line`; false
-  // at the end of the stream. Throws StreamError and std::bad_alloc.
+  // The next line that is neither blank nor a comment (or with kEvery,
+  // the next line), into `line`; false at the end of the stream. Throws
+  // StreamError and std::bad_alloc.
   bool next(TextLine& line);
 
   // The lines read so far, those passed over included.
@@ -53,6 +57,7 @@ class LineReader {
   std::unique_ptr<Input> input_;
   std::uint64_t lines_ = 0;
   bool ended_ = false;
+  Lines given_;
 };
 
 }  // namespace tree_traversal

@@ -44,12 +44,27 @@ struct Slot {
 };
 
 // The answers to the expressions: for each expression, a slot for each
-// view, in the order of `views`, from `lines`, which must outlive them.
-// There are as many groups as expressions; those beyond the answers' lines
-// have empty slots.
+// view, in the order of `views`, from `lines` (every line of the file,
+// LineReader::Lines::kEvery), which must outlive them.
+//  - Numbered: a line that begins with its exercise's number ("1.",
+//    "1)", "1:", "1a)" for the first view, "Q1", "#1", "Exercise 1",
+//    "Question 1", "Problem 1", "Ex. 1", any case, then a blank) answers
+//    that exercise, in any order; such a number alone on a line, or in a
+//    comment ("# Q3"), numbers the lines below it.
+//  - Unnumbered: the K-th group of lines answers the K-th expression,
+//    blank lines and comments passed over; but where the file has as many
+//    lines as answers due once each blank line between answers (or
+//    before the first) is counted as one, each such blank line is an
+//    answer left out, so that no later answer shifts.
+// Lines beyond the sheet answer nothing; the slots of answers not given
+// are empty.
 std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
                                             const std::vector<Answering>& views,
                                             std::size_t expressions);
+
+// The lines of a file that answer something: neither blank, nor a
+// comment, nor a number alone; as countsDiffer counts them.
+std::size_t answerLines(const std::vector<TextLine>& lines);
 
 // Where the count of answer lines is not the count due, the trouble in
 // words: "sheet.txt has 10 expressions and ann.txt 9 answers", or with
@@ -95,14 +110,18 @@ struct GradedAnswer {
 // An answers file graded out of the sheet: an answer for each expression
 // and each view, in the sheet's order and each expression's views in the
 // order of `views`, those that the file does not give skipped; and the
-// file's count. `trouble` where an answer is in trouble; a file whose
-// count of lines is not the sheet's is the caller's to tell
-// (countsDiffer). A file that cannot be read is graded as one with no
-// lines: every answer skipped.
+// file's count. `trouble` where an answer is in trouble, or where the file
+// has more answers than the sheet. A file that cannot be read is graded
+// as one with no lines: every answer skipped.
 struct GradedFile {
   std::vector<GradedAnswer> answers;
   Tally tally;
   bool trouble = false;
+  // The file's answer lines (answerLines), and whether they are more than
+  // the sheet asks for: then the lines beyond answer nothing, and the file
+  // is in trouble (countsDiffer says so). Fewer are answers left out.
+  std::size_t answerLines = 0;
+  bool beyondSheet = false;
 };
 
 // Grades the lines of one answers file, named `name` in its records,

@@ -41,7 +41,8 @@ std::optional<std::vector<TextLine>> linesOf(const std::string& path, const Sour
   const auto buffer = std::make_unique<FdInput>(fd);
   std::istream in(buffer.get());
   try {
-    LineReader reader(in);
+    // Every line: the numbers and the gaps place the answers.
+    LineReader reader(in, LineReader::Lines::kEvery);
     for (TextLine line; reader.next(line);) {
       lines->push_back(line);
     }
@@ -153,12 +154,9 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
     say(a, answers, name);
     records_.push_back(std::move(a.record));
   }
-  if (const std::optional<std::string> differ =
-          !read.has_value()
-              ? std::nullopt
-              : countsDiffer(sheet_, exercises_.size(), views_.size(), name, lines.size())) {
-    tree_traversal::say(*differ);
-    graded.trouble = true;
+  if (graded.beyondSheet) {
+    tree_traversal::say(
+        *countsDiffer(sheet_, exercises_.size(), views_.size(), name, graded.answerLines));
   }
   trouble_ = trouble_ || graded.trouble;
   const Tally& t = graded.tally;

@@ -86,7 +86,14 @@ def test_records_hold_each_verdict(classroom):
     assert (first["exercise"], first["view"], first["files"], first["right"],
             first["wrong"], first["mean_score"]) == (1, "pre", 2, 1, 1, 0.8)
     assert report.skipped == 6 and report.graded == 16
-    assert any("bob.txt" in t and "2 answers" in t for t in report.troubles)
+    # A short file is answers left out; one with more lines than the sheet
+    # asks for is trouble.
+    assert not any("bob.txt" in t for t in report.troubles)
+    (classroom / "long.txt").write_text("a\n" * 9)
+    long = tt.grade_class("sheet.txt", ["long.txt"], ["pre", "post"])
+    assert long.troubles == ["sheet.txt:5: the expression cannot be read",
+                             "sheet.txt has 4 expressions, 8 answers with 2 views, and long.txt "
+                             "9 answers"]
 
 
 def test_a_sheet_given_as_expressions_or_trees(classroom):
