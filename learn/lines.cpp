@@ -2,6 +2,7 @@
 #include "tree-traversal/lines.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -43,10 +44,109 @@ bool isCommentLine(std::string_view line) {
   return at < line.size() && line[at] == '#';
 }
 
+// The file's bytes, or where it begins with UTF-16's byte-order mark, as
+// older Windows editors save "Unicode", its text as UTF-8; a unit that
+// UTF-16 cannot hold (a lone surrogate) as U+FFFD.
 class LineReader::Input {
  public:
-  explicit Input(std::istream& in) : reader(in) {}
-  ReaderInput reader;
+  using traits = std::char_traits<char>;
+  explicit Input(std::istream& in) : reader_(in) {}
+
+  int next() {
+    if (!started_) {
+      start();
+    }
+    if (at_ < pending_.size()) {
+      return traits::to_int_type(pending_[at_++]);
+    }
+    if (order_ == Order::kBytes) {
+      return reader_.next();
+    }
+    pending_.clear();
+    at_ = 0;
+    const int unit = unitOf();
+    if (unit < 0) {
+      return traits::eof();
+    }
+    std::uint32_t code = static_cast<std::uint32_t>(unit);
+    if (code >= 0xD800 && code < 0xDC00) {
+      const int low = unitOf();
+      if (low >= 0xDC00 && low < 0xE000) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+      } else {
+        code = 0xFFFD;
+        held_ = low;  // not the low half: a unit of its own
+      }
+    } else if (code >= 0xDC00 && code < 0xE000) {
+      code = 0xFFFD;
+    }
+    encode(code);
+    return traits::to_int_type(pending_[at_++]);
+  }
+
+ private:
+  enum class Order { kBytes, kLittle, kBig };
+
+  void start() {
+    started_ = true;
+    const int a = reader_.next();
+    if (traits::eq_int_type(a, traits::eof())) {
+      return;
+    }
+    const int b = reader_.next();
+    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
+      order_ = a == 0xFF ? Order::kLittle : Order::kBig;
+      return;
+    }
+    pending_ += traits::to_char_type(a);
+    if (!traits::eq_int_type(b, traits::eof())) {
+      pending_ += traits::to_char_type(b);
+    }
+  }
+
+  // The next UTF-16 unit, or -1 at the end; a last odd byte is U+FFFD.
+  int unitOf() {
+    if (held_ >= 0) {
+      const int unit = held_;
+      held_ = -1;
+      return unit;
+    }
+    const int a = reader_.next();
+    if (traits::eq_int_type(a, traits::eof())) {
+      return -1;
+    }
+    const int b = reader_.next();
+    if (traits::eq_int_type(b, traits::eof())) {
+      return 0xFFFD;
+    }
+    return order_ == Order::kLittle ? a | (b << 8) : (a << 8) | b;
+  }
+
+  void encode(std::uint32_t code) {
+    const auto put = [this](std::uint32_t byte) { pending_ += static_cast<char>(byte); };
+    if (code < 0x80) {
+      put(code);
+    } else if (code < 0x800) {
+      put(0xC0 | (code >> 6));
+      put(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      put(0xE0 | (code >> 12));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    } else {
+      put(0xF0 | (code >> 18));
+      put(0x80 | ((code >> 12) & 0x3F));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    }
+  }
+
+  ReaderInput reader_;
+  bool started_ = false;
+  Order order_ = Order::kBytes;
+  std::string pending_;
+  std::size_t at_ = 0;
+  int held_ = -1;
 };
 
 LineReader::LineReader(std::istream& in, Lines lines)
@@ -58,14 +158,14 @@ bool LineReader::next(TextLine& line) {
   using traits = std::char_traits<char>;
   while (!ended_) {
     line.text.clear();
-    int ch = input_->reader.next();
+    int ch = input_->next();
     if (traits::eq_int_type(ch, traits::eof())) {
       ended_ = true;
       break;
     }
     while (!traits::eq_int_type(ch, traits::eof()) && ch != '\n') {
       line.text += traits::to_char_type(ch);
-      ch = input_->reader.next();
+      ch = input_->next();
     }
     ended_ = traits::eq_int_type(ch, traits::eof());
     ++lines_;

@@ -50,6 +50,40 @@ std::vector<TextLine> linesOf(const std::string& bytes) {
   return lines;
 }
 
+// ASCII text as UTF-16 with its byte-order mark.
+std::string utf16(std::string_view ascii, bool big) {
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += big ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return bytes;
+}
+
+// UTF-16 is read as its text in UTF-8: characters beyond the first plane
+// from their two halves, and a lone half, or a byte left over, as U+FFFD.
+TEST(AnswerFiles, Utf16AsItsText) {
+  // "é", U+1F600 as its two halves, a lone high half, then an odd byte.
+  const std::string little = std::string(
+                                 "\xFF\xFE"
+                                 "\xE9\x00"
+                                 "\x3D\xD8\x00\xDE"
+                                 "\x3D\xD8"
+                                 "a\x00"
+                                 "\n\x00"
+                                 "b\x00",
+                                 16) +
+                             "c";
+  const std::vector<TextLine> lines = linesOf(little);
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0].text,
+            "\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"
+            "a");
+  EXPECT_EQ(lines[1].text, "b\xEF\xBF\xBD");
+  // Two bytes that are no byte-order mark are the file's own.
+  EXPECT_EQ(linesOf("ab")[0].text, "ab");
+  EXPECT_EQ(linesOf("a")[0].text, "a");
+}
+
 // Each file answers the preorder of ab+c* and of 5 6 2 + * 12 4 / -, and
 // is all right, whatever its line ends, blanks, separators and comments.
 TEST(AnswerFiles, AsPeopleWriteThem) {
@@ -67,6 +101,8 @@ TEST(AnswerFiles, AsPeopleWriteThem) {
       {"commas and semicolons", "*,+,a,b,c\n-;*;5;+;6;2;/;12;4\n"},
       {"comments and blank lines", "# Week 5\n\n  # Ann\n* + a b c\n \t\r\n- * 5 + 6 2 / 12 4\n"},
       {"labelled", "pre: * + a b c\n  pre:- * 5 + 6 2 / 12 4\n"},
+      {"UTF-16 little endian", utf16("* + a b c\r\n- * 5 + 6 2 / 12 4\r\n", false)},
+      {"UTF-16 big endian", utf16("* + a b c\n- * 5 + 6 2 / 12 4", true)},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);

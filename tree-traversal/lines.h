@@ -3,8 +3,10 @@
 
 // A text file's lines as people write them, for worksheets and answer
 // files: a carriage return before a line's end belongs to the line end, a
-// byte-order mark at the start is skipped, and blank lines and comments
-// (lines whose first non-blank byte is '#') are passed over.
+// byte-order mark at the start is skipped, a file in UTF-16 with its
+// byte-order mark (little or big endian) is read as its text in UTF-8,
+// and blank lines and comments (lines whose first non-blank byte is '#')
+// are passed over.
 #include <cstddef>
 #include <cstdint>
 #include <istream>
