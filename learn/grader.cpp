@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -389,9 +390,62 @@ bool isLeftOut(std::string_view answer) {
   return tokens.empty() || (tokens.size() == 1 && (tokens[0] == "?" || tokens[0] == "-"));
 }
 
-}  // namespace
+// The operators as type sets them, and as they are typed.
+struct Typeset {
+  std::string_view set;
+  char typed;
+};
+constexpr Typeset kTypeset[] = {
+    {"\xE2\x88\x92", '-'},  // U+2212 minus sign
+    {"\xE2\x80\x93", '-'},  // U+2013 en dash
+    {"\xC3\x97", '*'},      // U+00D7 multiplication sign
+    {"\xC2\xB7", '*'},      // U+00B7 middle dot
+    {"\xE2\x88\x97", '*'},  // U+2217 asterisk operator
+    {"\xC3\xB7", '/'},      // U+00F7 division sign
+};
 
-Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
+// Whether a token of the tree holds one of them: then they are its own.
+bool holdsTypeset(const node* t) {
+  std::vector<const node*> work{t};
+  while (!work.empty()) {
+    const node* const x = work.back();
+    work.pop_back();
+    if (x == nullptr || x == s_z) {
+      continue;
+    }
+    for (const Typeset& o : kTypeset) {
+      if (tokenAt(x).find(o.set) != std::string_view::npos) {
+        return true;
+      }
+    }
+    work.push_back(x->l);
+    work.push_back(x->r);
+  }
+  return false;
+}
+
+// The answer with its typeset operators typed, or none where it has none.
+std::optional<std::string> typed(std::string_view answer) {
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < answer.size();) {
+    bool matched = false;
+    for (const Typeset& o : kTypeset) {
+      if (answer.compare(i, o.set.size(), o.set) == 0) {
+        out += o.typed;
+        i += o.set.size();
+        matched = changed = true;
+        break;
+      }
+    }
+    if (!matched) {
+      out += answer[i++];
+    }
+  }
+  return changed ? std::optional(out) : std::nullopt;
+}
+
+Grade ungraded(const node* t, Answering view, std::string_view answer, Operators operators) {
   if (!isLeftOut(answer)) {
     return graded(t, view, answer, operators);
   }
@@ -411,6 +465,21 @@ Grade grade(const node* t, Answering view, std::string_view answer, Operators op
   g.outOf = tokensOf(t, view, true).size();
   g.says = "skipped";
   return g;
+}
+
+}  // namespace
+
+Grade grade(const node* t, Answering view, std::string_view answer, Operators operators) {
+  if (operators == Operators::kTextbook) {
+    if (const std::optional<std::string> plain = typed(answer)) {
+      if (!holdsTypeset(t)) {
+        Grade g = ungraded(t, view, *plain, operators);
+        g.typographic = true;
+        return g;
+      }
+    }
+  }
+  return ungraded(t, view, answer, operators);
 }
 
 std::string keyOf(const node* t, Answering view) {

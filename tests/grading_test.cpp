@@ -27,6 +27,7 @@
 #include "tree-traversal/lines.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/report.h"
+#include "tree-traversal/tokens.h"
 #include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
 #include "tree-traversal/worksheet.h"
@@ -166,6 +167,39 @@ TEST_P(Mistakes, Named) {
   EXPECT_EQ(g.right, g.mistakes.empty());
 }
 
+// Operators as type sets them, as text copied from a PDF has them, are
+// read as their operators in the textbook's operators; a key whose tokens
+// hold them keeps them as its own, and the program's operators never read
+// them so.
+TEST(Typeset, ReadAsTheirOperators) {
+  const Tree tree = read("ab-c*d/");
+  for (const char* answer : {"a b \xE2\x88\x92 c \xC3\x97 d \xC3\xB7",
+                             "a b \xE2\x80\x93 c \xC2\xB7 d /",
+                             "a b - c \xE2\x88\x97 d /"}) {
+    SCOPED_TRACE(answer);
+    const Grade g = grade(tree.get(), Answering::kPostorder, answer, Operators::kTextbook);
+    EXPECT_TRUE(g.right && g.typographic);
+  }
+  const Grade infix = grade(tree.get(),
+                            Answering::kInfix,
+                            "(a\xE2\x88\x92"
+                            "b)\xC3\x97"
+                            "c\xC3\xB7"
+                            "d",
+                            Operators::kTextbook);
+  EXPECT_TRUE(infix.right && infix.typographic);
+  const Grade plain =
+      grade(tree.get(), Answering::kPostorder, "a b - c * d /", Operators::kTextbook);
+  EXPECT_TRUE(plain.right && !plain.typographic);
+  // A key whose operand is the sign itself.
+  const Tree own(nodeOf("+", nodeOf("\xC3\x97", nullptr, nullptr), nodeOf("a", nullptr, nullptr)));
+  const Grade kept = grade(own.get(), Answering::kPostorder, "\xC3\x97 a +", Operators::kTextbook);
+  EXPECT_TRUE(kept.right && !kept.typographic);
+  const Tree program = read("ab*");
+  EXPECT_FALSE(
+      grade(program.get(), Answering::kPostorder, "a b \xC3\x97", Operators::kProgram).right);
+}
+
 // An answer left out on purpose scores 0 and names no node, so that it
 // never shows the key; "?" or "-" that is the whole right answer is right.
 struct LeftOut {
@@ -292,9 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"WideChars",
               "a*b",
               Answering::kInorder,
-              "a\xC3\x97"
+              "a\xC3\xB1"
               "b\xC3\xA9",
-              "wrong, score 0.5: node 2: expected '*', the answer has $'\\303\\227'; node 4: "
+              "wrong, score 0.5: node 2: expected '*', the answer has $'\\303\\261'; node 4: "
               "expected the end, the answer has $'\\303\\251'",
               "0.5"},
         Wrong{"ControlBytes",

@@ -1071,6 +1071,13 @@ std::vector<WalkCase> cases() {
        "pre: right\npost: right\n2 of 2 right\n",
        "",
        0},
+      {"TypesetOperators",
+       {"--pre", "--answers=-", "-e", "ab-c*"},
+       "\xC3\x97 \xE2\x88\x92 a b c\n",
+       "right\n",
+       "tree-walk: standard input:1:1: note: typeset minus, times and division signs (as text "
+       "copied from a PDF has them) are read as -, * and /\n",
+       0},
       {"TwoViewsLabelled",
        {"--pre", "--infix", "--answers=" + labelledAnswers, "-e", "ab+c*"},
        "",

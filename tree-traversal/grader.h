@@ -60,6 +60,10 @@ struct Grade {
   // aside, where that is not the right answer. It scores 0, lists no
   // mistake (so it never shows the key) and says "skipped".
   bool skipped = false;
+  // In the textbook's operators, the answer wrote an operator as type
+  // sets it, read as the operator: − or – as '-', ×, · or ∗ as '*', ÷ as
+  // '/' (where no token of the key holds them). A front end says so once.
+  bool typographic = false;
 };
 
 // The score as a decimal of at most four places, rounded down, so that
@@ -70,7 +74,9 @@ std::string scoreText(const Grade& g);
 // Grades `answer` as the view `view` of the tree.
 //
 // An answer that is empty, '?' or '-' alone, blanks aside, is skipped
-// (Grade::skipped) unless it is the right one.
+// (Grade::skipped) unless it is the right one. In the textbook's
+// operators, typographic operators (Grade::typographic) are read as their
+// operators.
 //
 // A listing's answer (and a postfix answer, which is compared as the
 // postorder listing, its unary minus written '~') is a sequence of tokens, separated by blanks

@@ -150,7 +150,17 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   trouble_ = trouble_ || !read.has_value();
   GradedFile graded =
       gradeAnswers(sheet, views_, lines, standard ? "-" : path, settings_.operators);
+  bool typographic = false;
   for (GradedAnswer& a : graded.answers) {
+    if (!typographic && a.grade.has_value() && a.grade->typographic) {
+      typographic = true;  // said once for the file, at its first
+      tree_traversal::say(
+          "typeset minus, times and division signs (as text copied from a PDF has them) are "
+          "read as -, * and /",
+          &answers,
+          {a.line->number, 1},
+          Severity::kNote);
+    }
     say(a, answers, name);
     records_.push_back(std::move(a.record));
   }
