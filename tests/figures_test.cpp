@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GradeOf, UnreadableInfix) {
   const Tree tree(support::buildFrom("ab+c*"));
   EXPECT_THROW(grade(tree.get(), Answering::kInfix, "(a+b"), UnmatchedParenthesis);
-  EXPECT_THROW(grade(tree.get(), Answering::kInfix, "ab+"), OperandsLeftOver);
+  EXPECT_THROW(grade(tree.get(), Answering::kInfix, "a b"), OperandsLeftOver);
+  EXPECT_THROW(grade(tree.get(), Answering::kInfix, "ab+"), MissingOperands);
 }
 
 }  // namespace

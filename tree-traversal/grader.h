@@ -95,7 +95,8 @@ std::string scoreText(const Grade& g);
 // instead.
 //
 // For infix, the answer is read as infix in the given operators
-// (readers.h): any parenthesisation that gives the same tree is right. A
+// (readers.h), the textbook's unless told, so that (a-b)/c is read as the
+// key's: any parenthesisation that gives the same tree is right. A
 // wrong one is compared in preorder, as above, and the first group that
 // each side computes and the other never does, in postorder, is named
 // (Mistake::kGrouping). Throws what readExpression throws for an infix
@@ -103,7 +104,7 @@ std::string scoreText(const Grade& g);
 Grade grade(const node* t,
             Answering view,
             std::string_view answer,
-            Operators operators = Operators::kProgram);
+            Operators operators = Operators::kTextbook);
 
 // The key: the view as an answer gives it, which grades right. A listing's
 // tokens with a space between them ("* + a b c"), the infix form with the
