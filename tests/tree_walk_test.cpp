@@ -1124,8 +1124,8 @@ std::vector<WalkCase> cases() {
       {"KeyOfASheet",
        {"--key", "--pre", "--infix", commentedSheet},
        "",
-       "# " + commentedSheet + ":2: ab+c*\npre: * + a b c\ninfix: (a+b)*c\n# " + commentedSheet +
-           ":5: a 12 +\npre: + a 12\ninfix: a+12\n",
+       "# " + commentedSheet + ":2: ab+c*\n1. pre: * + a b c\n1. infix: (a+b)*c\n# " +
+           commentedSheet + ":5: a 12 +\n2. pre: + a 12\n2. infix: a+12\n",
        "",
        0},
       // An expression that cannot be read keeps its place in the key, so
@@ -1133,8 +1133,8 @@ std::vector<WalkCase> cases() {
       {"KeyOfABadExpr",
        {"--key", "--pre", "-e", "ab+", "-e", "ab+*", "-e", "abc*+"},
        "",
-       "# -e 1: ab+\npre: + a b\n# -e 2: ab+*: cannot be read\npre: ?\n# -e 3: abc*+\npre: + a * "
-       "b c\n",
+       "# -e 1: ab+\n1. pre: + a b\n# -e 2: ab+*: cannot be read\n2. pre: ?\n# -e 3: abc*+\n3. "
+       "pre: + a * b c\n",
        "tree-walk: -e 2:1:4: '*' needs two operands and has one\nab+*\n   ^\n",
        1},
       {"KeyOfADrawing",

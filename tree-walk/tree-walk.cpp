@@ -473,11 +473,14 @@ class Session {
 
   // The key's lines for the expression, after a comment that names it, as
   // an answers file holds them.
+  // Each line begins with the expression's number, as the grader reads
+  // numbers, so that the key graded against its sheet places every answer.
   void writeKey(const node* root, const std::string& header, const Origin& origin) {
+    const std::string number = std::to_string(++keyed_) + ". ";
     std::string key = "# " + header + ": " + textOf(origin) + "\n";
     for (const ViewOption* v : settings_.views) {
       const Answering view = *v->graded();
-      key += std::string(nameOf(view)) + ": " + keyOf(root, view) + "\n";
+      key += number + nameOf(view) + ": " + keyOf(root, view) + "\n";
     }
     put(out_, key);
   }
@@ -486,9 +489,10 @@ class Session {
   // and a "?" in each view's place, so that every later line still answers
   // its own expression.
   void writeUnreadableKey(const std::string& header, const Origin& origin) {
+    const std::string number = std::to_string(++keyed_) + ". ";
     std::string key = "# " + header + ": " + textOf(origin) + ": cannot be read\n";
     for (const ViewOption* v : settings_.views) {
-      key += std::string(nameOf(*v->graded())) + ": ?\n";
+      key += number + nameOf(*v->graded()) + ": ?\n";
     }
     put(out_, key);
   }
@@ -517,6 +521,7 @@ class Session {
   std::uint64_t graded_ = 0;
   std::uint64_t right_ = 0;
   ClassGrading* class_ = nullptr;
+  std::uint64_t keyed_ = 0;  // the expressions whose key was written
 };
 
 // Shows each -e expression in turn.
