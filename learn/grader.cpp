@@ -334,8 +334,13 @@ void wordsOf(Grade& g) {
     return;
   }
   g.says = "wrong, score " + scoreText(g) + ": ";
-  for (std::size_t i = 0; i < g.mistakes.size(); ++i) {
+  const std::size_t said = std::min(g.mistakes.size(), kMistakesSaid);
+  for (std::size_t i = 0; i < said; ++i) {
     g.says += (i == 0 ? "" : "; ") + g.mistakes[i].says;
+  }
+  if (said < g.mistakes.size()) {
+    const std::size_t more = g.mistakes.size() - said;
+    g.says += "; and " + std::to_string(more) + (more == 1 ? " more mistake" : " more mistakes");
   }
 }
 

@@ -167,6 +167,19 @@ TEST_P(Mistakes, Named) {
   EXPECT_EQ(g.right, g.mistakes.empty());
 }
 
+// A wrong answer names its first mistakes and counts the rest, so that
+// its words never spell out the key: here, 12 of 13 nodes missing.
+TEST(MistakeWords, StopAfterTheFirstFew) {
+  const Tree tree = read("a+b+c+d+e+f+g", Notation::kInfix);
+  const Grade g = grade(tree.get(), Answering::kPostorder, "x");
+  ASSERT_EQ(g.mistakes.size(), 13U);
+  EXPECT_EQ(std::count(g.says.begin(), g.says.end(), ';'), static_cast<long>(kMistakesSaid));
+  EXPECT_NE(g.says.find("; and 8 more mistakes"), std::string::npos) << g.says;
+  EXPECT_EQ(g.says.find("'g'"), std::string::npos) << g.says;
+  const Grade one = grade(tree.get(), Answering::kPostorder, "a b + c + d + e + f + x +");
+  EXPECT_EQ(one.says, "wrong, score 0.923: node 12: expected 'g', the answer has 'x'");
+}
+
 // Operators as type sets them, as text copied from a PDF has them, are
 // read as their operators in the textbook's operators; a key whose tokens
 // hold them keeps them as its own, and the program's operators never read

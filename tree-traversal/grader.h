@@ -43,6 +43,9 @@ struct Mistake {
   std::string says;
 };
 
+// The most mistakes that a grade's words name.
+inline constexpr std::size_t kMistakesSaid = 5;
+
 struct Grade {
   bool right;
   // The score is inPlace / outOf: the nodes that the answer has in their
@@ -54,7 +57,8 @@ struct Grade {
   std::vector<Mistake> mistakes;
   // "right", or "wrong, score " and the score, ": " and each mistake's
   // words, "; " between them: "wrong, score 0.8: node 3: expected '+',
-  // the answer has 'c'".
+  // the answer has 'c'"; past kMistakesSaid of them, how many more, so
+  // that the words never spell out the key of a wrong answer.
   std::string says;
   // The answer was left out on purpose: empty, '?' or '-' alone, blanks
   // aside, where that is not the right answer. It scores 0, lists no
