@@ -345,7 +345,9 @@ HeldPtr parse(const py::object& input,
     std::istream in(&buffer);
     try {
       return readFrom(in, request, {}, false, false);
-    } catch (const StreamError&) {
+    } catch (...) {
+      // The reader's StreamError, or the buffer's own failure that the
+      // reader lets through: either way the file's exception is the cause.
       if (buffer.failure()) {
         std::rethrow_exception(buffer.failure());
       }
@@ -513,10 +515,11 @@ std::pair<std::int64_t, std::int64_t> value(
   }
 }
 
-// A trace's steps: for the reading, of `text` as `notation` where it was
-// kept (str or bytes), else of the postfix form. For a walk, each its line of the trace, the node
-// it is at, the nodes it wrote and its stack, each node by its number in level order (None for the
-// postorder walk's marker).
+// A trace's steps, each with its line of the trace. The reading is traced
+// of `text` in `notation` where parse() kept it (a str or bytes), else of
+// the postfix form. A walk's steps also give the node that each is at, the
+// nodes it wrote and its stack, each node by its number in level order
+// (None for the postorder walk's marker).
 py::list steps(const Held& held,
                const std::string& what,
                const py::object& text,
