@@ -321,7 +321,12 @@ HeldPtr parse(const py::object& input,
               const std::string& notation,
               const std::string& operators,
               const std::string& name) {
-  const ReadRequest request{notationOf(notation), operatorsOf(operators), name};
+  // A file's name quoted as messages quote names, so that none of its
+  // bytes reaches a terminal raw.
+  const bool placeholder = name == "<string>" || name == "<stream>";
+  const ReadRequest request{notationOf(notation),
+                            operatorsOf(operators),
+                            placeholder ? name : quotedName(name, Charset::kUtf8)};
   if (py::isinstance<py::str>(input)) {
     Py_ssize_t size = 0;
     const char* const bytes = PyUnicode_AsUTF8AndSize(input.ptr(), &size);

@@ -168,6 +168,13 @@ def test_a_file_is_read_as_a_stream_and_named():
         tt.parse(Named(b"a+"))
     assert str(e.value).startswith("sheet.txt:")
 
+    class Odd(io.BytesIO):
+        name = "a\x1b[31m.txt"  # a terminal's escape
+
+    with pytest.raises(tt.ExpressionError) as e:
+        tt.parse(Odd(b"a+"))
+    assert "\x1b" not in str(e.value) and str(e.value).startswith("'a'$'\\033''[31m.txt':")
+
 
 def test_a_files_failure_reaches_the_caller():
     class Failing(io.RawIOBase):
