@@ -1071,6 +1071,13 @@ std::vector<WalkCase> cases() {
        "pre: right\npost: right\n2 of 2 right\n",
        "",
        0},
+      {"RevealNotGiven",
+       {"--post", "--reveal", "--answers=-", "-e", "ab+", "-e", "ab*"},
+       "a b +\n",
+       "-e 1: right\n-e 2: skipped: no answer\n-e 2: the key is a b *\n1 of 2 right, 1 "
+       "skipped\n",
+       "",
+       1},
       {"TypesetOperators",
        {"--pre", "--answers=-", "-e", "ab-c*"},
        "\xC3\x97 \xE2\x88\x92 a b c\n",

@@ -102,7 +102,7 @@ void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::
       line(place + a.grade->says);
       if (!a.grade->right) {
         wrong_ = true;
-        if (settings_.reveal) {  // a skipped answer's key too
+        if (settings_.reveal) {  // a skipped answer's key too, as any not right
           line(place + "the key is " + keyOf(e.tree.get(), a.view));
         }
       }
@@ -110,6 +110,9 @@ void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::
     case GradedAnswer::Outcome::kNotGiven:
       line(place + "skipped: no answer");
       wrong_ = true;
+      if (settings_.reveal) {
+        line(place + "the key is " + keyOf(e.tree.get(), a.view));
+      }
       return;
     case GradedAnswer::Outcome::kUnlabelled:
       tree_traversal::say(a.record.trouble, &answers, {a.line->number, 1});
