@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/reader_input.h"
 
@@ -164,9 +165,15 @@ bool LineReader::next(TextLine& line) {
       break;
     }
     while (!traits::eq_int_type(ch, traits::eof()) && ch != '\n') {
+      if (++bytes_ > limit_) {
+        cut_ = true;
+        ended_ = true;
+        return false;
+      }
       line.text += traits::to_char_type(ch);
       ch = input_->next();
     }
+    ++bytes_;  // the newline
     ended_ = traits::eq_int_type(ch, traits::eof());
     ++lines_;
     if (!line.text.empty() && line.text.back() == '\r') {
@@ -181,6 +188,20 @@ bool LineReader::next(TextLine& line) {
     }
   }
   return false;
+}
+
+AnswerLines readAnswerLines(std::istream& in) {
+  AnswerLines read;
+  LineReader reader(in, LineReader::Lines::kEvery);
+  reader.limit(kMostAnswerBytes);
+  for (TextLine line; reader.next(line);) {
+    read.lines.push_back(line);
+  }
+  if (reader.cut()) {
+    read.cut = "stopped at line " + std::to_string(reader.lines() + 1) + ", past " +
+               std::to_string(kMostAnswerBytes >> 20) + " MiB";
+  }
+  return read;
 }
 
 }  // namespace tree_traversal

@@ -765,9 +765,12 @@ std::vector<HeldPtr> randomTrees(std::uint64_t count,
 
 // The lines of a file, as tree-walk --lines and --answers read them; none,
 // and the reason, where it cannot be read.
+// An answers file (kEvery) is read up to kMostAnswerBytes; `cut` says
+// where it stopped, if it did.
 std::optional<std::vector<TextLine>> linesOfFile(const std::string& path,
                                                  LineReader::Lines given,
-                                                 std::string& why) {
+                                                 std::string& why,
+                                                 std::string& cut) {
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) {
     why = std::strerror(errno);
@@ -775,6 +778,12 @@ std::optional<std::vector<TextLine>> linesOfFile(const std::string& path,
   }
   std::vector<TextLine> lines;
   try {
+    if (given == LineReader::Lines::kEvery) {
+      AnswerLines read = readAnswerLines(file);
+      lines = std::move(read.lines);
+      cut = read.cut;
+      return lines;
+    }
     LineReader reader(file, given);
     for (TextLine line; reader.next(line);) {
       lines.push_back(line);
@@ -814,8 +823,9 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
   if (sheetPath.has_value()) {
     sheetName = quotedName(*sheetPath, Charset::kUtf8);
     std::string why;
+    std::string cut;
     std::optional<std::vector<TextLine>> lines =
-        linesOfFile(*sheetPath, LineReader::Lines::kExpressions, why);
+        linesOfFile(*sheetPath, LineReader::Lines::kExpressions, why, cut);
     if (!lines.has_value()) {
       PyErr_SetFromErrnoWithFilename(PyExc_OSError, sheetPath->c_str());
       throw py::error_already_set();
@@ -847,8 +857,12 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
     std::string why;
     // A file that cannot be read is said so, and graded as empty, as
     // tree-walk grades it.
+    std::string cut;
     const std::optional<std::vector<TextLine>> read =
-        linesOfFile(path, LineReader::Lines::kEvery, why);
+        linesOfFile(path, LineReader::Lines::kEvery, why, cut);
+    if (!cut.empty()) {
+      troubles.push_back(name + ": " + cut + ": the lines after it answer nothing");
+    }
     const std::vector<TextLine> none;
     const std::vector<TextLine>& lines = read.has_value() ? *read : none;
     if (!read.has_value()) {

@@ -115,6 +115,27 @@ TEST(AnswerFiles, AsPeopleWriteThem) {
   }
 }
 
+// A limit stops the reading, mid-line too: the line cut short is not
+// given, and the reader says that it cut.
+TEST(AnswerFiles, CutPastTheLimit) {
+  std::istringstream in("ab\ncd\nefgh\n");
+  LineReader reader(in, LineReader::Lines::kEvery);
+  reader.limit(7);
+  std::vector<std::string> read;
+  for (TextLine line; reader.next(line);) {
+    read.push_back(line.text);
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"ab", "cd"}));
+  EXPECT_TRUE(reader.cut());
+  std::istringstream whole("ab\ncd\n");
+  LineReader enough(whole, LineReader::Lines::kEvery);
+  enough.limit(6);
+  TextLine line;
+  while (enough.next(line)) {
+  }
+  EXPECT_FALSE(enough.cut());
+}
+
 // The lines keep their numbers in the file, comments and blanks counted.
 TEST(AnswerFiles, NumberedAsTheFileIs) {
   const std::vector<TextLine> lines = linesOf("# title\n\nab+\r\n  # x\nab*");

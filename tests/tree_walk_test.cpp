@@ -1071,6 +1071,18 @@ std::vector<WalkCase> cases() {
        "pre: right\npost: right\n2 of 2 right\n",
        "",
        0},
+      // An endless answers file is cut, in bounded memory, and is trouble
+      // for itself alone: the next file is graded all the same.
+      {"AnswersEndless",
+       {"--pre", "--answers=/dev/zero", "--answers=" + windowsAnswers, commentedSheet},
+       "",
+       "/dev/zero: " + commentedSheet + ":2: skipped: no answer\n/dev/zero: " + commentedSheet +
+           ":5: skipped: no answer\n/dev/zero: 0 of 2 right, 2 skipped\n'" + windowsAnswers +
+           "': " + commentedSheet + ":2: right\n'" + windowsAnswers + "': " + commentedSheet +
+           ":5: right\n'" + windowsAnswers +
+           "': 2 of 2 right\nall 2 answers files: 2 of 4 right, 2 skipped\n",
+       "tree-walk: /dev/zero: stopped at line 1, past 16 MiB: the lines after it answer nothing\n",
+       2},
       {"RevealNotGiven",
        {"--post", "--reveal", "--answers=-", "-e", "ab+", "-e", "ab*"},
        "a b +\n",

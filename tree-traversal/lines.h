@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tree_traversal {
 
@@ -54,13 +55,37 @@ class LineReader {
   // The lines read so far, those passed over included.
   std::uint64_t lines() const { return lines_; }
 
+  // Reads no more than `bytes` of the stream: past them, next() gives no
+  // more lines, the one cut short included, and cut() says so. An endless
+  // input, a file of zeros, ends so.
+  void limit(std::uint64_t bytes) { limit_ = bytes; }
+  bool cut() const { return cut_; }
+
  private:
   class Input;
   std::unique_ptr<Input> input_;
   std::uint64_t lines_ = 0;
   bool ended_ = false;
   Lines given_;
+  std::uint64_t limit_ = UINT64_MAX;
+  std::uint64_t bytes_ = 0;
+  bool cut_ = false;
 };
+
+// The most of an answers file that is graded: a file of answers to a
+// worksheet is far smaller, and one that is bigger, or endless, is cut
+// there, so that it costs bounded memory.
+inline constexpr std::uint64_t kMostAnswerBytes = std::uint64_t{16} << 20;
+
+// An answers file's every line, as the grader takes them
+// (LineReader::Lines::kEvery), up to kMostAnswerBytes; `cut` where the
+// file goes on past them: "stopped at line 3, past 16 MiB". Throws
+// StreamError and std::bad_alloc.
+struct AnswerLines {
+  std::vector<TextLine> lines;
+  std::string cut;
+};
+AnswerLines readAnswerLines(std::istream& in);
 
 }  // namespace tree_traversal
 

@@ -28,8 +28,11 @@ namespace tree_traversal {
 
 namespace {
 
-// An answers file's lines, or none where it cannot be read, which is said.
-std::optional<std::vector<TextLine>> linesOf(const std::string& path, const Source& named) {
+// An answers file's lines, or none where it cannot be read, which is said;
+// `cut` where it was too big to read whole, which is said too.
+std::optional<std::vector<TextLine>> linesOf(const std::string& path,
+                                             const Source& named,
+                                             bool& cut) {
   const bool standard = path == "-";
   const int fd = standard ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -41,10 +44,13 @@ std::optional<std::vector<TextLine>> linesOf(const std::string& path, const Sour
   const auto buffer = std::make_unique<FdInput>(fd);
   std::istream in(buffer.get());
   try {
-    // Every line: the numbers and the gaps place the answers.
-    LineReader reader(in, LineReader::Lines::kEvery);
-    for (TextLine line; reader.next(line);) {
-      lines->push_back(line);
+    // Every line: the numbers and the gaps place the answers. A file cut
+    // short is graded as far as it was read, and is trouble.
+    AnswerLines read = readAnswerLines(in);
+    *lines = std::move(read.lines);
+    if (!read.cut.empty()) {
+      say(read.cut + ": the lines after it answer nothing", &named);
+      cut = true;
     }
   } catch (const StreamError& e) {
     say(e.code().message(), &named);
@@ -147,10 +153,11 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   const Source answers{name, !standard};
   const Source named{name, false};
   // A file that cannot be read is said so, and graded as empty.
-  const std::optional<std::vector<TextLine>> read = linesOf(path, named);
+  bool cut = false;
+  const std::optional<std::vector<TextLine>> read = linesOf(path, named, cut);
   const std::vector<TextLine> none;
   const std::vector<TextLine>& lines = read.has_value() ? *read : none;
-  trouble_ = trouble_ || !read.has_value();
+  trouble_ = trouble_ || !read.has_value() || cut;
   GradedFile graded =
       gradeAnswers(sheet, views_, lines, standard ? "-" : path, settings_.operators);
   bool typographic = false;

@@ -121,3 +121,8 @@ def test_what_cannot_be_graded(classroom):
     assert [r["verdict"] for r in report.records] == ["skipped", "skipped", "trouble", "skipped"]
     with pytest.raises(ValueError):
         report.to_csv("sideways")
+    # An endless file is cut in bounded memory, and said so.
+    endless = tt.grade_class("sheet.txt", ["/dev/zero", "ann.txt"], ["pre"])
+    assert "/dev/zero: stopped at line 1, past 16 MiB: the lines after it answer nothing" in (
+        endless.troubles)
+    assert endless.files[0]["skipped"] == 3 and endless.files[1]["answers"] == "ann.txt"
