@@ -861,7 +861,8 @@ py::tuple gradeClass(const std::optional<std::string>& sheetPath,
     const std::optional<std::vector<TextLine>> read =
         linesOfFile(path, LineReader::Lines::kEvery, why, cut);
     if (!cut.empty()) {
-      troubles.push_back(name + ": " + cut + ": the lines after it answer nothing");
+      troubles.push_back(name);
+      troubles.back() += ": " + cut + ": the lines after it answer nothing";
     }
     const std::vector<TextLine> none;
     const std::vector<TextLine>& lines = read.has_value() ? *read : none;
