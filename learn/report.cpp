@@ -165,20 +165,7 @@ std::vector<ExerciseSummary> exerciseSummaries(const std::vector<Record>& record
     }
     ExerciseSummary& e = summaries[k];
     ++e.files;
-    switch (r.verdict) {
-      case Record::Verdict::kRight:
-        ++e.right;
-        break;
-      case Record::Verdict::kWrong:
-        ++e.wrong;
-        break;
-      case Record::Verdict::kSkipped:
-        ++e.skipped;
-        break;
-      case Record::Verdict::kTrouble:
-        ++e.trouble;
-        break;
-    }
+    countVerdict(e, r.verdict);
     sums[k] += tenThousandths(r.score);
   }
   for (std::size_t k = 0; k < summaries.size(); ++k) {

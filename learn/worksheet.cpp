@@ -440,20 +440,7 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
           troubled(GradedAnswer::Outcome::kUnreadableAnswer, "the answer cannot be read as infix");
         }
       }
-      switch (a.record.verdict) {
-        case Record::Verdict::kRight:
-          ++file.tally.right;
-          break;
-        case Record::Verdict::kWrong:
-          ++file.tally.wrong;
-          break;
-        case Record::Verdict::kSkipped:
-          ++file.tally.skipped;
-          break;
-        case Record::Verdict::kTrouble:
-          ++file.tally.trouble;
-          break;
-      }
+      countVerdict(file.tally, a.record.verdict);
       file.tally.score += tenThousandths(a.record.score);
       file.answers.push_back(std::move(a));
     }

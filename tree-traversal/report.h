@@ -65,6 +65,26 @@ struct Tally {
   std::uint64_t score = 0;
 };
 
+// One more in the field of the verdict, of any count that has the four
+// (Tally, ExerciseSummary), so that every count counts alike.
+template <class Counts>
+void countVerdict(Counts& counts, Record::Verdict verdict) {
+  switch (verdict) {
+    case Record::Verdict::kRight:
+      ++counts.right;
+      return;
+    case Record::Verdict::kWrong:
+      ++counts.wrong;
+      return;
+    case Record::Verdict::kSkipped:
+      ++counts.skipped;
+      return;
+    case Record::Verdict::kTrouble:
+      ++counts.trouble;
+      return;
+  }
+}
+
 // The record's score in ten-thousandths: "0.6" is 6000, "1" is 10000.
 std::uint64_t tenThousandths(const std::string& score);
 
