@@ -6,9 +6,12 @@
 
 For each shape of 10^7 bytes of postfix it times, best of the runs:
 
-- parse: tt.parse() of the input's bytes, against the whole of
+- parse: tt.parse() of the input's bytes in a new interpreter, whose
+  memory is fresh as tree-walk's is, against the whole of
   `tree-walk --post FILE > /dev/null` (reading, walking and writing);
-  the target is at most 1.3 of tree-walk's time;
+  the target is at most 1.3 of tree-walk's time. "again" is the same
+  parse in one interpreter that has freed the tree before, whose memory
+  it may take again without a page fault;
 - walk: tree.postorder(), a list of tokens, against the library's walk
   into bytes that no Python object holds (the C++ walk) plus str.split()
   of the same listing (Python's own fastest way to make that list); the
@@ -42,6 +45,20 @@ def best(runs: int, call, before=lambda: None) -> float:
     return min(times)
 
 
+def parse_in_new_process(build: Path, path: Path) -> float:
+    """Seconds of one tt.parse() of the file's bytes, in a new interpreter."""
+    code = ("import sys, time\n"
+            f"sys.path.insert(0, {str(build / 'python')!r})\n"
+            "import tree_traversal as tt\n"
+            f"data = open({str(path)!r}, 'rb').read()\n"
+            "start = time.perf_counter()\n"
+            "tree = tt.parse(data)\n"
+            "print(time.perf_counter() - start)\n")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          check=True)
+    return float(done.stdout)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=Path, default=Path("build/bench"))
@@ -64,9 +81,13 @@ def main() -> int:
                 walk = best(args.runs, lambda: subprocess.run(
                     [str(args.build / "tree-walk"), "--post", str(path)], stdout=null,
                     check=True))
+            # A parse in a process of its own, whose memory is fresh, as
+            # tree-walk's is: the figure held to the target.
+            first = min(parse_in_new_process(args.build, path) for _ in range(args.runs))
             holder = []
 
-            # The tree before is released before the clock starts.
+            # Again in this process, which holds the memory freed by the
+            # tree before; that tree is released before the clock starts.
             parse_time = best(args.runs, lambda: holder.append(tt.parse(data)), holder.clear)
             tree = holder[0]
             listing = " " + "  ".join(tree.postorder()) + " \n"
@@ -79,19 +100,20 @@ def main() -> int:
                 "shape": shape,
                 "nodes": nodes,
                 "tree_walk_post_s": f"{walk:.4f}",
-                "parse_s": f"{parse_time:.4f}",
-                "parse_ratio": f"{parse_time / walk:.2f}",
+                "parse_s": f"{first:.4f}",
+                "parse_ratio": f"{first / walk:.2f}",
+                "parse_again_s": f"{parse_time:.4f}",
                 "postorder_s": f"{list_time:.4f}",
                 "cpp_walk_s": f"{cpp_walk:.4f}",
                 "split_s": f"{split:.4f}",
                 "postorder_ratio": f"{list_time / (cpp_walk + split):.2f}",
             })
-    print(f"{'shape':9} {'nodes':>9} {'tree-walk':>9} {'parse':>7} {'ratio':>5}  "
+    print(f"{'shape':9} {'nodes':>9} {'tree-walk':>9} {'parse':>7} {'ratio':>5} {'again':>7}  "
           f"{'list':>7} {'C++ walk':>8} {'split':>7} {'ratio':>5}")
     for r in rows:
         print(f"{r['shape']:9} {r['nodes']:>9} {r['tree_walk_post_s']:>9} {r['parse_s']:>7} "
-              f"{r['parse_ratio']:>5}  {r['postorder_s']:>7} {r['cpp_walk_s']:>8} "
-              f"{r['split_s']:>7} {r['postorder_ratio']:>5}")
+              f"{r['parse_ratio']:>5} {r['parse_again_s']:>7}  {r['postorder_s']:>7} "
+              f"{r['cpp_walk_s']:>8} {r['split_s']:>7} {r['postorder_ratio']:>5}")
     print("targets: parse ratio at most 1.3, list ratio at most 2")
     if args.csv:
         with open(args.csv, "w", newline="", encoding="utf-8") as out:

@@ -3,8 +3,11 @@
 #include "tree-traversal/readers.h"
 
 #include <istream>
+#include <type_traits>
 
 #include "lib/infix_reader.h"
+#include "lib/nodes.h"
+#include "lib/postfix.h"
 #include "lib/postfix_words.h"
 #include "lib/prefix_reader.h"
 #include "lib/watch.h"
@@ -23,25 +26,45 @@ node* buildTreeFromPrefix(std::istream& in) {
   return reader.read();
 }
 
-node* readExpression(std::istream& in, Notation from, Operators operators) {
-  if (operators == Operators::kProgram) {
-    return buildTree(in, from);
-  }
+namespace {
+
+// Every reader, making its nodes with `nodes` (nodes.h).
+template <class Nodes>
+node* readWith(std::istream& in, Notation from, Operators operators, Nodes nodes) {
   makeSentinel();
   switch (from) {
     case Notation::kInfix: {
-      InfixReader<Unwatched> reader(in, operators, Unwatched{});
+      InfixReader<Unwatched, Nodes> reader(in, operators, Unwatched{}, nodes);
       return reader.read();
     }
     case Notation::kPrefix: {
-      PrefixReader<Unwatched> reader(in, operators, Unwatched{});
+      PrefixReader<Unwatched, Nodes> reader(in, operators, Unwatched{}, nodes);
       return reader.read();
     }
     case Notation::kPostfix:
       break;
   }
-  PostfixWords<Unwatched> reader(in, Unwatched{});
+  if (operators == Operators::kProgram) {
+    if constexpr (std::is_same_v<Nodes, HeapNodes>) {
+      // The program's own builder, called from one place alone, where the
+      // program's build may inline it whole.
+      return buildTree(in);
+    } else {
+      return buildPostfix(in, Unwatched{}, nodes);
+    }
+  }
+  PostfixWords<Unwatched, Nodes> reader(in, Unwatched{}, nodes);
   return reader.read();
+}
+
+}  // namespace
+
+node* readExpression(std::istream& in, Notation from, Operators operators) {
+  return readWith(in, from, operators, HeapNodes{});
+}
+
+node* readExpression(std::istream& in, Notation from, Operators operators, NodeArena& arena) {
+  return readWith(in, from, operators, ArenaNodes(arena));
 }
 
 }  // namespace tree_traversal

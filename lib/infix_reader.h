@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "lib/nodes.h"
 #include "lib/operators.h"
 #include "lib/prefetch.h"
 #include "lib/reader_input.h"
@@ -19,10 +20,12 @@
 
 namespace tree_traversal {
 
-// Releases what a reader holds when it gives up: each tree on the stack.
-inline void releaseAll(Stack<node*>& trees) noexcept {
+// Lets go of what a reader holds when it gives up, as `nodes` lets go
+// (nodes.h): each tree on the stack.
+template <class Trees, class Nodes = HeapNodes>
+void releaseAll(Trees& trees, const Nodes& nodes = Nodes{}) noexcept {
   while (trees.empty() == 0) {
-    releaseTree(trees.pop());
+    nodes.drop(trees.pop());
   }
 }
 
@@ -53,22 +56,22 @@ template <class Error>
 // that a ')' or another operator may take. The places of the open ones
 // are kept apart, for the error that an unclosed one is, and beside each
 // the floor of the one outside it.
-template <class Watch>
+template <class Watch, class Nodes = HeapNodes>
 class InfixReader {
  public:
-  InfixReader(std::istream& in, Operators set, Watch watch)
-      : scan_(in, set, '\0', true), set_(set), watch_(watch) {}
+  InfixReader(std::istream& in, Operators set, Watch watch, Nodes nodes = Nodes{})
+      : scan_(in, set, '\0', true), set_(set), watch_(watch), nodes_(nodes) {}
 
   InfixReader(const InfixReader&) = delete;
   InfixReader& operator=(const InfixReader&) = delete;
 
   ~InfixReader() {
-    releaseTree(operand_);
+    nodes_.drop(operand_);
     while (top_ != nullptr) {
       node* const t = top_;
       top_ = t->r;
       t->r = s_z;
-      releaseTree(t);  // an operator with its left operand, if binary
+      nodes_.drop(t);  // an operator with its left operand, if binary
     }
   }
 
@@ -193,7 +196,7 @@ class InfixReader {
     if (afterOperand_) {
       fault<OperandsLeftOver>(text, at, ExpressionError::Kind::kOperatorMissing);
     }
-    operand_ = makeNode(text);  // none is held where an operand is due
+    operand_ = makeNode(text, 0, nodes_);  // none is held where an operand is due
     afterOperand_ = true;
     watch_.pushedOperand(text);
   }
@@ -265,7 +268,7 @@ class InfixReader {
 
   // A new operator of its left operand, which stays the caller's where
   // this throws, on top of the operators.
-  void holdNew(char c, node* left) { top_ = new node{c, left, top_}; }
+  void holdNew(char c, node* left) { top_ = nodes_.make(c, left, top_); }
 
   // The operator on top takes the operand held apart as its right, and
   // takes its place.
@@ -286,6 +289,7 @@ class InfixReader {
   Scanner scan_;
   const Operators set_;
   Watch watch_;
+  Nodes nodes_;
   char byte_ = '\0';  // the token of one byte being read
   // The floor of the parenthesis open outside one, kept with its place.
   struct Floor {

@@ -8,6 +8,7 @@
 #include <istream>
 #include <string>
 
+#include "lib/nodes.h"
 #include "lib/operators.h"
 #include "lib/reader_input.h"
 #include "tree-traversal/errors.h"
@@ -17,9 +18,9 @@
 namespace tree_traversal {
 
 // The watcher is taken by value: an empty one then costs the loop no
-// register.
-template <class Watch>
-node* buildPostfix(std::istream& in, Watch watch) {
+// register; so is the nodes' maker (nodes.h), for the same reason.
+template <class Watch, class Nodes = HeapNodes>
+node* buildPostfix(std::istream& in, Watch watch, Nodes nodes = Nodes{}) {
   ReaderInput input(in);
   // The subtrees built so far, the newest on top, and how many. They are
   // this call's until one of them is returned, so every way out but the
@@ -36,7 +37,7 @@ node* buildPostfix(std::istream& in, Watch watch) {
       }
       input.markNode();
       watch.byte(input, c);
-      node* const x = new node{c, s_z, s_z};
+      node* const x = nodes.make(c, s_z, s_z);
       try {
         if (isOperator(c)) {
           // Operands come off in reverse: the second one is on top.
@@ -52,7 +53,7 @@ node* buildPostfix(std::istream& in, Watch watch) {
         }
         pending.push(x);
       } catch (...) {
-        releaseTree(x);  // with the operands it may hold already
+        nodes.drop(x);  // with the operands it may hold already
         throw;
       }
       if (isOperator(c)) {
@@ -72,14 +73,14 @@ node* buildPostfix(std::istream& in, Watch watch) {
                              input.end(),
                              '\0',
                              trees,
-                             remainingOf(pending, trees));
+                             remainingOf(pending, trees, nodes));
     }
     node* const root = pending.pop();
     watch.poppedResult();
     return root;
   } catch (...) {
     while (pending.empty() == 0) {
-      releaseTree(pending.pop());
+      nodes.drop(pending.pop());
     }
     throw;
   }

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "lib/infix_reader.h"
+#include "lib/nodes.h"
 #include "lib/operators.h"
 #include "lib/reader_input.h"
 #include "lib/scanner.h"
+#include "lib/spill_stack.h"
 #include "lib/tokens.h"
 #include "lib/walks.h"
 #include "tree-traversal/errors.h"
@@ -34,15 +36,15 @@ namespace tree_traversal {
 // where the word reading has not a single tree, it does the same to fail
 // as the byte reading fails. Either way it reads the input once, and the
 // rebuilding is linear.
-template <class Watch>
+template <class Watch, class Nodes = HeapNodes>
 class PostfixWords {
  public:
-  PostfixWords(std::istream& in, Watch watch)
-      : scan_(in, Operators::kTextbook, kNegationToken, false), watch_(watch) {}
+  PostfixWords(std::istream& in, Watch watch, Nodes nodes = Nodes{})
+      : scan_(in, Operators::kTextbook, kNegationToken, false), watch_(watch), nodes_(nodes) {}
 
   PostfixWords(const PostfixWords&) = delete;
   PostfixWords& operator=(const PostfixWords&) = delete;
-  ~PostfixWords() { releaseAll(pending_); }
+  ~PostfixWords() { releaseAll(pending_, nodes_); }
 
   node* read() {
     if constexpr (std::is_same_v<Watch, Unwatched>) {
@@ -72,7 +74,7 @@ class PostfixWords {
                          input.end(),
                          '\0',
                          trees_,
-                         remainingOf(pending_, trees_));
+                         remainingOf(pending_, trees_, nodes_));
       trees_ = 0;
       noteWords(e);
       throw e;
@@ -135,11 +137,11 @@ class PostfixWords {
     if (t.text.size() > 1) {
       split_ = true;  // the readings part here
     }
-    node* const x = makeNode(t.text, t.readable);
+    node* const x = makeNode(t.text, t.readable, nodes_);
     try {
       pending_.push(x);
     } catch (...) {
-      releaseTree(x);
+      nodes_.drop(x);
       throw;
     }
     ++trees_;
@@ -171,7 +173,7 @@ class PostfixWords {
 
   // The operator over the trees on top, the right one first.
   void apply(char op, bool unary) {
-    node* const x = new node{unary ? kNegation.token : op, s_z, s_z};
+    node* const x = nodes_.make(unary ? kNegation.token : op, s_z, s_z);
     x->r = pending_.pop();
     if (!unary) {
       x->l = pending_.pop();
@@ -180,7 +182,7 @@ class PostfixWords {
     try {
       pending_.push(x);
     } catch (...) {
-      releaseTree(x);
+      nodes_.drop(x);
       throw;
     }
   }
@@ -216,13 +218,13 @@ class PostfixWords {
               },
               Unwatched{});
         } catch (...) {
-          releaseTree(t);
+          nodes_.drop(t);
           throw;
         }
-        releaseTree(t);
+        nodes_.drop(t);
       }
     } catch (...) {
-      releaseAll(words);
+      releaseAll(words, nodes_);
       throw;
     }
     split_ = false;
@@ -231,11 +233,11 @@ class PostfixWords {
   }
 
   void pushLeaf(char c) {
-    node* const x = new node{c, s_z, s_z};
+    node* const x = nodes_.make(c, s_z, s_z);
     try {
       pending_.push(x);
     } catch (...) {
-      delete x;
+      nodes_.drop(x);
       throw;
     }
     ++trees_;
@@ -249,7 +251,10 @@ class PostfixWords {
 
   Scanner scan_;
   Watch watch_;
-  Stack<node*> pending_{50};
+  Nodes nodes_;
+  // As deep as a balanced tree or a left chain keeps it in place, without a
+  // cell a push.
+  SpillStack<node*, 256> pending_;
   std::uint64_t trees_ = 0;  // on pending_
   bool split_ = false;       // a run of several bytes has come
   std::optional<Words> failing_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/infix_reader.h"
+#include "lib/nodes.h"
 #include "lib/operators.h"
 #include "lib/prefetch.h"
 #include "lib/reader_input.h"
@@ -68,11 +69,11 @@ class LeafBits {
 // one before; where the byte reading ends and the input goes on while the
 // word reading still needs operands, it builds the word reading's tree
 // again from the tokens of its own, once, and goes on reading words.
-template <class Watch>
+template <class Watch, class Nodes = HeapNodes>
 class PrefixReader {
  public:
-  PrefixReader(std::istream& in, Operators set, Watch watch)
-      : scan_(in, set, kNegationToken, false), set_(set), watch_(watch) {}
+  PrefixReader(std::istream& in, Operators set, Watch watch, Nodes nodes = Nodes{})
+      : scan_(in, set, kNegationToken, false), set_(set), watch_(watch), nodes_(nodes) {}
 
   PrefixReader(const PrefixReader&) = delete;
   PrefixReader& operator=(const PrefixReader&) = delete;
@@ -80,7 +81,7 @@ class PrefixReader {
   // What waits has not been hung yet, but for the root.
   ~PrefixReader() {
     releaseWaiting();
-    releaseTree(done_);
+    nodes_.drop(done_);
   }
 
   node* read() {
@@ -276,11 +277,11 @@ class PrefixReader {
   // A leaf of the byte reading, `joined` where it runs on from the one
   // before, in one run.
   void leaf(std::string_view byte, bool joined) {
-    node* const x = new node{byte[0], s_z, s_z};
+    node* const x = nodes_.make(byte[0], s_z, s_z);
     try {
       joins_.push(joined);
     } catch (...) {
-      delete x;
+      nodes_.drop(x);
       throw;
     }
     joined_ += joined ? 1 : 0;
@@ -291,7 +292,7 @@ class PrefixReader {
   // An operator token, which waits for its operands.
   void operatorOf(const Token& t) {
     const char info = t.type == TokenType::kUnary ? kNegationToken : t.text[0];
-    wait(new node{info, s_z, s_z}, t);
+    wait(nodes_.make(info, s_z, s_z), t);
     watch_.waits(info);
   }
 
@@ -302,7 +303,7 @@ class PrefixReader {
           Words{ExpressionError::Kind::kTrailingInput, placeOf(t), std::string(t.text), 0});
     }
     if (t.type == TokenType::kOperand) {
-      node* const x = makeNode(t.text);
+      node* const x = makeNode(t.text, 0, nodes_);
       watch_.leaf(t.text);
       complete(x);
     } else {
@@ -349,7 +350,7 @@ class PrefixReader {
       try {
         scan_.pushPlaceOf(t, places_);
       } catch (...) {
-        delete x;
+        nodes_.drop(x);
         throw;
       }
     }
@@ -414,7 +415,7 @@ class PrefixReader {
     std::size_t leaf = 0;
     const auto flush = [this, &word] {
       if (!word.empty()) {
-        node* const x = makeNode(word);
+        node* const x = makeNode(word, 0, nodes_);
         watch_.leaf(word);
         complete(x);
         word.clear();
@@ -433,7 +434,7 @@ class PrefixReader {
             } else {
               flush();
               const char op = x->l == s_z ? kNegationToken : x->info;
-              wait(new node{op, s_z, s_z}, Token{});
+              wait(nodes_.make(op, s_z, s_z), Token{});
               watch_.waits(op);
             }
           },
@@ -445,11 +446,11 @@ class PrefixReader {
       flush();
     } catch (...) {
       replaying_ = false;
-      releaseTree(bytes);
+      nodes_.drop(bytes);
       throw;
     }
     replaying_ = false;
-    releaseTree(bytes);
+    nodes_.drop(bytes);
     // A place for each operator that waits: only the byte reading's errors
     // are told, so none of them is ever shown.
     for (std::uint64_t i = 0; i < waiting_; ++i) {
@@ -481,13 +482,14 @@ class PrefixReader {
         top_ = w->r;
         w->r = s_z;
       }
-      releaseTree(w);
+      nodes_.drop(w);
     }
   }
 
   Scanner scan_;
   const Operators set_;
   Watch watch_;
+  Nodes nodes_;
   char byte_ = '\0';   // the token of one byte being read
   PlaceStack places_;  // of the waiting operators, the innermost on top
   node* top_ = nullptr;

@@ -4,6 +4,7 @@
 // How every reader of an expression takes its bytes: one at a time straight
 // from the stream's buffer, with the place of each. Internal to the
 // libraries: never installed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "lib/bytes.h"
+#include "lib/nodes.h"
 #include "lib/spill_stack.h"
 #include "lib/stream_access.h"
 #include "tree-traversal/errors.h"
 #include "tree-traversal/tokens.h"
+#include "tree-traversal/tree.h"
 #include "util/Stack.h"
 
 #if defined(__GLIBCXX__)
@@ -39,10 +42,33 @@ constexpr std::uint64_t kRemainingShown = 5;
 constexpr std::size_t kRemainingHead = 20;
 constexpr std::size_t kRemainingTail = 20;
 
-// Releases the trees on `pending`, `trees` of them, keeping the first
-// kRemainingShown in infix, shortened in the middle, for an error to show.
-std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
-                                                            std::uint64_t trees);
+// A tree that remains, in infix, shortened in the middle.
+std::string remainingText(const node* t);
+
+// Lets go of the trees on `pending` (any stack of node*), `trees` of them,
+// as `nodes` lets go (nodes.h), keeping the first kRemainingShown as
+// remainingText writes them, for an error to show.
+template <class Pending, class Nodes = HeapNodes>
+std::shared_ptr<const std::vector<std::string>> remainingOf(Pending& pending,
+                                                            std::uint64_t trees,
+                                                            const Nodes& nodes = Nodes{}) {
+  auto shown = std::make_shared<std::vector<std::string>>(
+      static_cast<std::size_t>(std::min<std::uint64_t>(trees, kRemainingShown)));
+  // They come off right to left.
+  for (std::uint64_t index = trees; index-- > 0;) {
+    node* const t = pending.pop();
+    if (index < kRemainingShown) {
+      try {
+        (*shown)[static_cast<std::size_t>(index)] = remainingText(t);
+      } catch (...) {
+        nodes.drop(t);
+        throw;
+      }
+    }
+    nodes.drop(t);
+  }
+  return shown;
+}
 
 // No more than the place.
 struct NoExtra {};

@@ -14,26 +14,10 @@
 
 namespace tree_traversal {
 
-std::shared_ptr<const std::vector<std::string>> remainingOf(Stack<node*>& pending,
-                                                            std::uint64_t trees) {
-  auto shown = std::make_shared<std::vector<std::string>>(
-      static_cast<std::size_t>(std::min<std::uint64_t>(trees, kRemainingShown)));
-  // They come off right to left.
-  for (std::uint64_t index = trees; index-- > 0;) {
-    node* const t = pending.pop();
-    if (index < kRemainingShown) {
-      try {
-        Abridged text(kRemainingHead, kRemainingTail);
-        writeInfixTo(t, text);
-        (*shown)[static_cast<std::size_t>(index)] = text.text();
-      } catch (...) {
-        releaseTree(t);
-        throw;
-      }
-    }
-    releaseTree(t);
-  }
-  return shown;
+std::string remainingText(const node* t) {
+  Abridged text(kRemainingHead, kRemainingTail);
+  writeInfixTo(t, text);
+  return text.text();
 }
 
 }  // namespace tree_traversal

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "lib/bytes.h"
+#include "lib/nodes.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -48,15 +49,18 @@ inline std::string_view tokenAt(const node* t) {
 // A node of the given token, with both children s_z; a token of one byte
 // other than a space is a plain node, as buildTree makes it. `readable`:
 // the bytes that may be read at the token's start, where more than its
-// own. Released by releaseTree, like every node.
-inline node* makeNode(std::string_view token, std::size_t readable = 0) {
+// own. Made where `nodes` makes nodes (nodes.h), and let go as they let go.
+template <class Nodes = HeapNodes>
+inline node* makeNode(std::string_view token,
+                      std::size_t readable = 0,
+                      const Nodes& nodes = Nodes{}) {
   if (token.size() == 1 && token[0] != kLongToken) {
-    return new node{token[0], s_z, s_z};
+    return nodes.make(token[0], s_z, s_z);
   }
   if (token.size() > UINT32_MAX - sizeof(Word)) {
     throw std::length_error("a token too long to hold");
   }
-  void* const p = ::operator new(sizeof(Word) + std::max(token.size(), kWordRoom));
+  void* const p = nodes.bytes(sizeof(Word) + std::max(token.size(), kWordRoom));
   auto* const w =
       new (p) Word{node{kLongToken, s_z, s_z}, static_cast<std::uint32_t>(token.size())};
   char* const bytes = reinterpret_cast<char*>(w + 1);

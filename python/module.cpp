@@ -55,10 +55,15 @@ constexpr std::size_t kWidth = 80;
 // A tree and the operators it was read in, which its values and grades
 // use. Shared by the Python objects that show it: the tree, and each node
 // handed out, which keeps it alive.
+// A tree and what holds its nodes: the arena of a tree read from text, or
+// the free store for one built by hand or drawn at random.
 struct Held {
+  NodeArena arena;
   Tree tree;
+  const node* root;
   Operators operators;
-  Held(Tree t, Operators o) : tree(std::move(t)), operators(o) {}
+  Held(Tree t, Operators o) : tree(std::move(t)), root(tree.get()), operators(o) {}
+  Held(NodeArena a, const node* r, Operators o) : arena(std::move(a)), root(r), operators(o) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
   ~Held() {
@@ -69,6 +74,7 @@ struct Held {
       if (Py_IsInitialized() != 0 && PyGILState_Check() != 0) {
         const py::gil_scoped_release unlocked;
         tree.reset();
+        arena = NodeArena();
       }
     } catch (...) {  // the tree is released below, by its own destructor
     }
@@ -295,12 +301,14 @@ HeldPtr readFrom(std::istream& in,
                  bool whole,
                  bool characters) {
   try {
-    node* t = nullptr;
+    // The nodes are made in an arena of the tree's own, which goes with it.
+    NodeArena arena;
+    const node* t = nullptr;
     {
       const py::gil_scoped_release unlocked;
-      t = readExpression(in, request.notation, request.operators);
+      t = readExpression(in, request.notation, request.operators, arena);
     }
-    return std::make_shared<Held>(Tree(t), request.operators);
+    return std::make_shared<Held>(std::move(arena), t, request.operators);
   } catch (const ExpressionError& e) {
     ErrorSource source = wholeSource(known, e);
     source.whole = whole;
@@ -494,7 +502,7 @@ std::pair<std::int64_t, std::int64_t> value(
     Fraction v;
     {
       const py::gil_scoped_release unlocked;
-      v = evaluate(held.tree.get(), names);
+      v = evaluate(held.root, names);
     }
     return {v.numerator, v.denominator};
   } catch (const ValueError& e) {
@@ -529,7 +537,7 @@ py::list steps(const Held& held,
                const std::string& what,
                const py::object& text,
                const std::string& notation) {
-  const node* const t = held.tree.get();
+  const node* const t = held.root;
   std::optional<std::string> kept;
   if (!text.is_none()) {
     kept = py::isinstance<py::str>(text) ? py::str(text).cast<std::string>()
@@ -615,7 +623,7 @@ py::list steps(const Held& held,
 py::tuple gradeOf(const Held& held, const std::string& view, const std::string& answer) {
   const Answering answering = answeringOf(view);
   try {
-    const Grade g = grade(held.tree.get(), answering, answer, held.operators);
+    const Grade g = grade(held.root, answering, answer, held.operators);
     py::list mistakes;
     for (const Mistake& m : g.mistakes) {
       const char* kind = "wrong";
@@ -659,7 +667,7 @@ py::tuple gradeOf(const Held& held, const std::string& view, const std::string& 
 }
 
 py::tuple figures(const Held& held) {
-  const Figures f = figuresOf(held.tree.get());
+  const Figures f = figuresOf(held.root);
   return py::make_tuple(f.nodes,
                         f.operators,
                         f.operands,
@@ -672,7 +680,7 @@ py::tuple figures(const Held& held) {
 }
 
 py::list levels(const Held& held) {
-  const std::string text = written(writeLevels, held.tree.get());
+  const std::string text = written(writeLevels, held.root);
   py::list result;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -919,34 +927,34 @@ PYBIND11_MODULE(_core, m) {
   py::class_<Held, HeldPtr>(m, "Tree")
       .def("walk",
            [](const Held& h, const std::string& name) {
-             const std::string listing = written(walkView(walkOf(name)), h.tree.get());
+             const std::string listing = written(walkView(walkOf(name)), h.root);
              return tokensOf(listing);
            })
       // The walk alone, into bytes that no Python object holds: the
       // benchmark's measure of what walk() adds.
       .def("walk_bytes",
            [](const Held& h, const std::string& name) {
-             return written(walkView(walkOf(name)), h.tree.get()).size();
+             return written(walkView(walkOf(name)), h.root).size();
            })
       .def("levels", &levels)
       .def("view",
            [](const Held& h, const std::string& name) {
-             return textOf(written(viewNamed(name), h.tree.get()));
+             return textOf(written(viewNamed(name), h.root));
            })
-      .def("picture_size", [](const Held& h) { return pictureSize(h.tree.get(), 0); })
+      .def("picture_size", [](const Held& h) { return pictureSize(h.root, 0); })
       .def("figures", &figures)
       .def("value", &value)
       .def("steps", &steps)
       .def("grade", &gradeOf)
       .def("key",
            [](const Held& h, const std::string& view) {
-             return textOf(keyOf(h.tree.get(), answeringOf(view)));
+             return textOf(keyOf(h.root, answeringOf(view)));
            })
       .def("same",
-           [](const Held& a, const Held& b) { return sameTree(a.tree.get(), b.tree.get()); })
+           [](const Held& a, const Held& b) { return sameTree(a.root, b.root); })
       .def("root",
            [](const HeldPtr& h) -> std::optional<NodeRef> {
-             const node* const t = h->tree.get();
+             const node* const t = h->root;
              if (t == nullptr || t == s_z) {
                return std::nullopt;
              }
@@ -955,7 +963,7 @@ PYBIND11_MODULE(_core, m) {
       .def("level_order",
            [](const HeldPtr& h) {
              std::vector<NodeRef> nodes;
-             for (const node* const x : levelOrder(h->tree.get())) {
+             for (const node* const x : levelOrder(h->root)) {
                nodes.push_back(NodeRef{h, x});
              }
              return nodes;

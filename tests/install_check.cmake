@@ -36,6 +36,7 @@ function(files_of libdir program dev)
     share/doc/tree-traversal/copyright
     PARENT_SCOPE)
   set(${dev}
+    include/tree-traversal/arena.h
     include/tree-traversal/diagnosis.h
     include/tree-traversal/errors.h
     include/tree-traversal/exercises.h

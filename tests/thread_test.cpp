@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shapes.h"
+#include "tree-traversal/arena.h"
+#include "tree-traversal/readers.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -95,6 +98,35 @@ TEST(Threads, WalkOneTreeTogether) {
   });
   EXPECT_EQ(same, std::vector<int>(kThreads, 1));
   releaseTree(root);
+}
+
+// Each thread reads into arenas of its own, in every notation, with the
+// readers' words, and releases each with its arena.
+TEST(Threads, EachWithArenasOfItsOwn) {
+  const std::vector<std::pair<Notation, std::string>> inputs{
+      {Notation::kPostfix, "x1 y2 + 3.5 ~ *"},
+      {Notation::kPostfix, shapes::rightChain(300)},
+      {Notation::kInfix, "-(a+b)*c^d^e - 12/x"},
+      {Notation::kPrefix, "* + a b ~ c"}};
+  std::vector<std::string> expected;
+  for (const auto& [from, text] : inputs) {
+    std::istringstream in(text);
+    const Tree t(readExpression(in, from, Operators::kTextbook));
+    expected.push_back(everyViewOf(t.get()));
+  }
+  std::vector<int> failures(kThreads, 0);
+  onThreadsAtOnce([&inputs, &expected, &failures](int i) {
+    for (std::size_t round = 0; round < 20; ++round) {
+      const std::size_t k = (round + static_cast<std::size_t>(i)) % inputs.size();
+      NodeArena arena;
+      std::istringstream in(inputs[k].second);
+      const node* const t = readExpression(in, inputs[k].first, Operators::kTextbook, arena);
+      if (everyViewOf(t) != expected[k]) {
+        ++failures[static_cast<std::size_t>(i)];
+      }
+    }
+  });
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

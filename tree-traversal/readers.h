@@ -13,6 +13,7 @@
 // read on different threads at the same time, from distinct streams.
 #include <iosfwd>
 
+#include "tree-traversal/arena.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 
@@ -65,6 +66,13 @@ node* buildTreeFromPrefix(std::istream& in);
 // alone. Throws as the readers above throw, each error at the first byte
 // of its token, with the whole token (ExpressionError::token()).
 node* readExpression(std::istream& in, Notation from, Operators operators);
+
+// The same, with every node made in `arena` (arena.h), a bump of a pointer
+// each: the tree is the arena's, never given to releaseTree, and valid
+// until the arena goes. The nodes of a read that fails stay there until
+// then too, so a caller that reads again after a failure gives it a new
+// arena. std::bad_alloc is thrown where the arena cannot grow.
+node* readExpression(std::istream& in, Notation from, Operators operators, NodeArena& arena);
 
 }  // namespace tree_traversal
 

@@ -35,25 +35,28 @@ node* buildTree(std::istream& in) {
 
 node* buildTree() { return buildTree(std::cin); }
 
-// Without a stack: each left child is rotated up in turn, until the node on
-// top has none; then it goes, and its right subtree takes its place. Every
-// node is rotated at most once, so the whole takes linear time.
+// Without a stack: each right child is rotated up in turn, until the node on
+// top has none; then it goes, and its left subtree takes its place. Every
+// node is rotated at most once, so the whole takes linear time. Nodes go
+// root first, then right before left: the reverse of postorder, in which
+// the readers make them, so a tree whose nodes lie in the order they were
+// made is released from the top of its memory down, a neighbour at a time.
 void releaseTree(node* t) noexcept {
   if (t == nullptr) {
     return;
   }
   while (t != s_z) {
-    if (t->l == s_z) {
-      node* const rest = t->r;
+    if (t->r == s_z) {
+      node* const rest = t->l;
       // Unsized, as a node that holds a token beside it (tokens.h) was
       // allocated with it.
       ::operator delete(t);
       t = rest;
     } else {
-      node* const l = t->l;
-      t->l = l->r;
-      l->r = t;
-      t = l;
+      node* const r = t->r;
+      t->r = r->l;
+      r->l = t;
+      t = r;
     }
   }
 }
