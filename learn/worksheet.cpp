@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -446,6 +447,26 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
     }
   }
   return file;
+}
+
+std::string numberedAnswers(std::uint64_t number,
+                            const std::vector<Answering>& views,
+                            const node* key,
+                            std::string_view filler) {
+  const std::string head = std::to_string(number) + ". ";
+  std::string lines;
+  for (const Answering view : views) {
+    lines += head;
+    lines += nameOf(view);
+    lines += ':';
+    const std::string answer = key != nullptr ? keyOf(key, view) : std::string(filler);
+    if (!answer.empty()) {
+      lines += ' ';
+      lines += answer;
+    }
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace tree_traversal

@@ -120,6 +120,31 @@ def main():
             check(r.returncode == 0 and r.stdout.endswith(b"20 of 20 right\n"),
                   f"the key graded: {r}")
 
+            # The template to fill in: graded as it is, every answer
+            # skipped; filled in from the key by a script, all right, the
+            # answers in another order.
+            r = run(walk, "-l", "--template", "--pre", "--post", f"--from={notation}", str(made))
+            check(r.returncode == 0, f"--template: {r}")
+            template = r.stdout.decode().splitlines()
+            check([x for x in template if not x.startswith("#")] ==
+                  [f"{n}. {v}:" for n in range(1, 11) for v in ("pre", "post")],
+                  f"--template: {template}")
+            blank = tmp / f"template-{notation}.txt"
+            blank.write_text(r.stdout.decode())
+            r = run(walk, "-l", "--pre", "--post", f"--from={notation}", f"--answers={blank}",
+                    str(made))
+            check(r.returncode == 1 and r.stdout.endswith(b"0 of 20 right, 20 skipped\n"),
+                  f"the template graded: {r}")
+            answers = dict(x.split(": ", 1) for x in key.read_text().splitlines()
+                           if not x.startswith("#"))
+            filled = tmp / f"filled-{notation}.txt"
+            filled.write_text("".join(f"{x} {answers[x[:-1]]}\n"
+                                      for x in reversed(template) if not x.startswith("#")))
+            r = run(walk, "-l", "--pre", "--post", f"--from={notation}", f"--answers={filled}",
+                    str(made))
+            check(r.returncode == 0 and r.stdout.endswith(b"20 of 20 right\n"),
+                  f"the template filled in and graded: {r}")
+
 
 if __name__ == "__main__":
     main()

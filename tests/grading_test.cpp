@@ -564,6 +564,37 @@ TEST_P(Classes, GradedOutOfTheSheet) {
             static_cast<std::uint64_t>(std::count(verdicts.begin(), verdicts.end(), 'S')));
 }
 
+// The lines of a key and of a template read back to their exercises, in
+// any order: a key's answers right, a template's lines skipped.
+TEST(Templates, ReadBackToTheirExercises) {
+  const std::vector<Answering> views{Answering::kPreorder, Answering::kInfix};
+  std::vector<Tree> trees;
+  std::vector<SheetExpression> sheet;
+  for (const char* text : {"ab+c*", "ab-c/", "a~b^"}) {
+    trees.push_back(read(text));
+    sheet.push_back({sheet.size() + 1, text, trees.back().get()});
+  }
+  EXPECT_EQ(numberedAnswers(1, views, trees[0].get()), "1. pre: * + a b c\n1. infix: (a+b)*c\n");
+  EXPECT_EQ(numberedAnswers(7, views, nullptr), "7. pre:\n7. infix:\n");
+  EXPECT_EQ(numberedAnswers(7, views, nullptr, "?"), "7. pre: ?\n7. infix: ?\n");
+  const std::string text = numberedAnswers(3, views, trees[2].get()) +
+                           numberedAnswers(2, views, nullptr) +
+                           numberedAnswers(1, views, trees[0].get());
+  std::istringstream in(text);
+  LineReader reader(in, LineReader::Lines::kEvery);
+  std::vector<TextLine> lines;
+  for (TextLine line; reader.next(line);) {
+    lines.push_back(line);
+  }
+  const GradedFile graded = gradeAnswers(sheet, views, lines, "ann.txt", Operators::kTextbook);
+  std::string verdicts;
+  for (const GradedAnswer& a : graded.answers) {
+    verdicts += "RWST"[static_cast<int>(a.record.verdict)];
+  }
+  EXPECT_EQ(verdicts, "RRSSRR") << text;
+  EXPECT_FALSE(graded.trouble);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ,
     Classes,

@@ -133,6 +133,16 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
                         const std::string& name,
                         Operators operators);
 
+// The lines that answer exercise `number` (from 1) in an answers file, a
+// line a view, numbered and labelled as matchAnswers reads them back:
+// "1. pre: * + a b c". With a key, each holds the key's answer (keyOf);
+// without (null), `filler`: nothing for a template to fill in ("1. pre:"),
+// or "?" for a key whose expression cannot be read.
+std::string numberedAnswers(std::uint64_t number,
+                            const std::vector<Answering>& views,
+                            const node* key,
+                            std::string_view filler = {});
+
 }  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_WORKSHEET_H

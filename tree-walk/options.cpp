@@ -62,6 +62,7 @@ enum Code : int {
   kRevealCode,
   kReportCode,
   kKeyCode,
+  kTemplateCode,
   kRandomCode,
   kSeedCode,
   kSizeCode,
@@ -137,6 +138,8 @@ const char kUsageText[] =
     "                  files and exercises), csv (an answer a row), csv-files (a\n"
     "                  file a row) or csv-exercises (an exercise's view a row)\n"
     "      --key       write the views given as an answers file, the key\n"
+    "      --template  write an answers file to fill in: a numbered, labelled\n"
+    "                  line for each view given of each expression (1. pre:)\n"
     "      --random=N  write N random expressions, one a line, in the notation of\n"
     "                  --from, made from --seed=S, each of --size=N operators (4)\n"
     "      --operands=KIND  the operands of --random: letters (the default), or\n"
@@ -377,7 +380,7 @@ std::optional<Status> checkGradedViews(const Settings& settings, const char* wha
 std::optional<Status> checkGrading(const Settings& settings) {
   if (settings.random.has_value()) {
     if (!settings.expressions.empty() || settings.path.has_value() || settings.grading() ||
-        settings.key) {
+        settings.key || settings.answerTemplate) {
       return usageError("--random writes expressions: it reads and grades none");
     }
     return std::nullopt;
@@ -389,11 +392,16 @@ std::optional<Status> checkGrading(const Settings& settings) {
   if (settings.operandsGiven) {
     return usageError("--operands is for --random");
   }
-  if (settings.key) {
+  if (settings.key && settings.answerTemplate) {
+    return usageError("--key writes the answers, --template lines to fill in: give one");
+  }
+  if (settings.key || settings.answerTemplate) {
+    const char* const name = settings.key ? "--key" : "--template";
     if (settings.grading()) {
-      return usageError("--key writes the answers: it grades none");
+      return usageError(settings.key ? "--key writes the answers: it grades none"
+                                     : "--template writes lines to fill in: it grades none");
     }
-    return checkGradedViews(settings, "--key");
+    return checkGradedViews(settings, name);
   }
   if (settings.report != Settings::Report::kNone && settings.answers.empty()) {
     return usageError("--report gives the grades of --answers");
@@ -444,6 +452,7 @@ std::vector<option> longOptions() {
       {"reveal", no_argument, nullptr, kRevealCode},
       {"report", required_argument, nullptr, kReportCode},
       {"key", no_argument, nullptr, kKeyCode},
+      {"template", no_argument, nullptr, kTemplateCode},
       {"random", required_argument, nullptr, kRandomCode},
       {"seed", required_argument, nullptr, kSeedCode},
       {"size", required_argument, nullptr, kSizeCode},
@@ -550,6 +559,9 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
     case kKeyCode:
       settings.key = true;
       return std::nullopt;
+    case kTemplateCode:
+      settings.answerTemplate = true;
+      return std::nullopt;
     case kRandomCode:
     case kSeedCode:
     case kSizeCode:
@@ -606,7 +618,8 @@ std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
     settings.views.push_back(&kViews[0]);
   }
   // A worksheet, or a key's, holds an expression a line.
-  if ((!settings.answers.empty() || settings.key) && settings.expressions.empty()) {
+  if ((!settings.answers.empty() || settings.key || settings.answerTemplate) &&
+      settings.expressions.empty()) {
     settings.lines = true;
   }
   return checkGrading(settings);

@@ -42,6 +42,7 @@
 #include "tree-traversal/tree.h"
 #include "tree-traversal/values.h"
 #include "tree-traversal/views.h"
+#include "tree-traversal/worksheet.h"
 #include "tree-walk/expression_input.h"
 #include "tree-walk/grading.h"
 #include "tree-walk/options.h"
@@ -233,7 +234,7 @@ class Session {
       if (class_ != nullptr) {
         class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), nullptr});
       }
-      if (settings_.key) {
+      if (settings_.key || settings_.answerTemplate) {
         try {
           writeUnreadableKey(header, origin);
         } catch (const StreamError& w) {
@@ -266,7 +267,7 @@ class Session {
         class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), std::move(root)});
       } else if (settings_.grading()) {
         gradeAnswer(root.get(), source, origin);
-      } else if (settings_.key) {
+      } else if (settings_.key || settings_.answerTemplate) {
         writeKey(root.get(), header, origin);
       } else {
         if (!heading.empty() && !settings_.traceBuild) {
@@ -471,30 +472,32 @@ class Session {
     }
   }
 
-  // The key's lines for the expression, after a comment that names it, as
-  // an answers file holds them.
+  // The key's lines for the expression, or with --template the lines to
+  // fill in, after a comment that names it, as an answers file holds them.
   // Each line begins with the expression's number, as the grader reads
   // numbers, so that the key graded against its sheet places every answer.
   void writeKey(const node* root, const std::string& header, const Origin& origin) {
-    const std::string number = std::to_string(++keyed_) + ". ";
-    std::string key = "# " + header + ": " + textOf(origin) + "\n";
-    for (const ViewOption* v : settings_.views) {
-      const Answering view = *v->graded();
-      key += number + nameOf(view) + ": " + keyOf(root, view) + "\n";
-    }
-    put(out_, key);
+    const node* const key = settings_.answerTemplate ? nullptr : root;
+    put(out_,
+        "# " + header + ": " + textOf(origin) + "\n" +
+            numberedAnswers(++keyed_, gradedViews(), key));
   }
 
   // The key of an expression that cannot be read: a comment that says so,
-  // and a "?" in each view's place, so that every later line still answers
-  // its own expression.
+  // and a "?" in each view's place (nothing, in a template), so that every
+  // later line still answers its own expression.
   void writeUnreadableKey(const std::string& header, const Origin& origin) {
-    const std::string number = std::to_string(++keyed_) + ". ";
-    std::string key = "# " + header + ": " + textOf(origin) + ": cannot be read\n";
+    put(out_,
+        "# " + header + ": " + textOf(origin) + ": cannot be read\n" +
+            numberedAnswers(++keyed_, gradedViews(), nullptr, settings_.answerTemplate ? "" : "?"));
+  }
+
+  std::vector<Answering> gradedViews() const {
+    std::vector<Answering> views;
     for (const ViewOption* v : settings_.views) {
-      key += number + nameOf(*v->graded()) + ": ?\n";
+      views.push_back(*v->graded());
     }
-    put(out_, key);
+    return views;
   }
 
   // A trace's title line, where several traces are shown.
