@@ -1,6 +1,7 @@
 // A text file's lines as people write them.
 #include "tree-traversal/lines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -155,6 +156,21 @@ LineReader::LineReader(std::istream& in, Lines lines)
 
 LineReader::~LineReader() = default;
 
+bool blankSheetNumber(char* line, std::size_t size) {
+  const std::string_view text(line, size);
+  const std::size_t start = firstNonBlank(text);
+  std::size_t at = start;
+  while (at < size && at - start < 9 && text[at] >= '0' && text[at] <= '9') {
+    ++at;
+  }
+  if (at == start || at + 1 >= size || (text[at] != '.' && text[at] != ')') ||
+      blankAt(text, at + 1) == 0) {
+    return false;
+  }
+  std::fill(line + start, line + at + 1, ' ');
+  return true;
+}
+
 bool LineReader::next(TextLine& line) {
   using traits = std::char_traits<char>;
   while (!ended_) {
@@ -182,7 +198,12 @@ bool LineReader::next(TextLine& line) {
     if (lines_ == 1 && line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
       line.text.erase(0, 3);
     }
-    if (given_ == Lines::kEvery || (!isBlankLine(line.text) && !isCommentLine(line.text))) {
+    if (given_ == Lines::kEvery) {
+      line.number = lines_;
+      return true;
+    }
+    if (!isBlankLine(line.text) && !isCommentLine(line.text)) {
+      blankSheetNumber(line.text.data(), line.text.size());
       line.number = lines_;
       return true;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/report.h"
+#include "tree-traversal/views.h"
 
 namespace tree_traversal {
 
@@ -447,6 +449,23 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
     }
   }
   return file;
+}
+
+std::string sheetLine(std::uint64_t number, const node* t, Notation notation) {
+  std::ostringstream text;
+  text << number << ". ";
+  switch (notation) {
+    case Notation::kInfix:
+      writeInfix(t, text);
+      break;
+    case Notation::kPrefix:
+      writePrefix(t, text);
+      break;
+    case Notation::kPostfix:
+      writePostfix(t, text);
+      break;
+  }
+  return text.str();  // the writer's newline ends it
 }
 
 std::string numberedAnswers(std::uint64_t number,

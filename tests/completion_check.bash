@@ -37,7 +37,7 @@ expect 'sheet.txt' tree-walk --answers she
 expect 'csv csv-files csv-exercises' tree-walk --report=c
 expect 'digits' tree-walk --operands=d
 expect '--reveal --report=' tree-walk --re
-expect '--svg --stats --seed= --size=' tree-walk --s
+expect '--svg --stats --sheet --seed= --size=' tree-walk --s
 expect 'sheet.txt' tree-walk she
 expect '--lines.txt' tree-walk -- --l
 exit $((failures > 0))

@@ -120,6 +120,19 @@ def main():
             check(r.returncode == 0 and r.stdout.endswith(b"20 of 20 right\n"),
                   f"the key graded: {r}")
 
+            # The sheet numbered to hand out, which reads back as the same
+            # worksheet: its key is the key of the sheet.
+            r = run(walk, "--sheet", f"--from={notation}", str(made))
+            check(r.returncode == 0 and r.stdout.decode().splitlines()[9].startswith("10. "),
+                  f"--sheet: {r}")
+            handed = tmp / f"handed-{notation}.txt"
+            handed.write_bytes(r.stdout)
+            r = run(walk, "--key", "--pre", "--post", f"--from={notation}", str(handed))
+            check([x for x in r.stdout.decode().splitlines() if not x.startswith("#")] ==
+                  [x for x in key.read_text().splitlines() if not x.startswith("#")],
+                  f"the key of the numbered sheet: {r}")
+            made = handed
+
             # The template to fill in: graded as it is, every answer
             # skipped; filled in from the key by a script, all right, the
             # answers in another order.

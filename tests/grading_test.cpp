@@ -148,6 +148,49 @@ TEST(AnswerFiles, NumberedAsTheFileIs) {
   EXPECT_TRUE(isBlankLine(" \t\r\xC2\xA0"));
 }
 
+// A worksheet's lines as --sheet numbers them read as their expressions,
+// at the places of the line; nothing else is a number.
+TEST(SheetLines, NumbersAreBlanks) {
+  const struct {
+    const char* line;
+    const char* read;  // the line as the readers take it
+  } cases[] = {
+      {"1. ab+c*", "   ab+c*"},
+      {"12) a b +", "    a b +"},
+      {" \t3. x", " \t   x"},
+      {"123456789. a", "           a"},
+      {"1234567890. a", "1234567890. a"},  // too long for a number
+      {"1.5 2 +", "1.5 2 +"},              // a number with no blank after it
+      {"1.", "1."},
+      {"3.\tx", "  \tx"},
+      {"Q1. ab+", "Q1. ab+"},
+      {"ab+", "ab+"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    const bool blanked = blankSheetNumber(line.data(), line.size());
+    EXPECT_EQ(blanked, std::string(c.read) != c.line) << c.line;
+    EXPECT_EQ(line, c.read);
+  }
+  // A worksheet's reader blanks them; an answers file's keeps every byte.
+  EXPECT_EQ(linesOf("# week 5\n1. ab+c*\n").front().text, "   ab+c*");
+  std::istringstream in("1. ab+c*\n");
+  LineReader every(in, LineReader::Lines::kEvery);
+  TextLine line;
+  ASSERT_TRUE(every.next(line));
+  EXPECT_EQ(line.text, "1. ab+c*");
+  // What sheetLine writes reads back as the same tree, in every notation.
+  const Tree tree = read("x1 y2 * 3 ~ -");
+  for (const Notation n : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
+    std::string text = sheetLine(4, tree.get(), n);
+    ASSERT_EQ(text.substr(0, 3), "4. ");
+    ASSERT_EQ(text.back(), '\n');
+    text.pop_back();
+    ASSERT_TRUE(blankSheetNumber(text.data(), text.size()));
+    EXPECT_EQ(keyOf(read(text, n).get(), Answering::kPostfix), "x1 y2 * 3 ~ -") << text;
+  }
+}
+
 // A read that fails is an error with the system's reason, never the end.
 TEST(AnswerFiles, AFailedReadIsAnError) {
   struct Failing : std::streambuf {

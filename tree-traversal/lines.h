@@ -34,6 +34,14 @@ bool isBlankLine(std::string_view line);
 // Whether the first byte of `line` that is not a blank is '#'.
 bool isCommentLine(std::string_view line);
 
+// A worksheet's line may begin with its exercise's number, as --sheet
+// writes it: "1. ab+c*" or "1) ab+c*", the number of one to nine digits
+// after any blanks, then '.' or ')', then a blank. Makes the number and
+// its mark blanks, so that the expression is read with its places those
+// of the line, and says whether it did. A line that begins otherwise is
+// left as it is.
+bool blankSheetNumber(char* line, std::size_t size);
+
 // Reads a stream's lines in turn, through its buffer, as the readers read
 // (readers.h): a failed read throws StreamError with the system's error,
 // and never passes for the end of the file.

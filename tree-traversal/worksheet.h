@@ -143,6 +143,12 @@ std::string numberedAnswers(std::uint64_t number,
                             const node* key,
                             std::string_view filler = {});
 
+// The line of a worksheet to hand out for exercise `number` (from 1): the
+// number and the expression written in `notation` (views.h), "1. ab+c*",
+// with its newline. A worksheet's reader takes the number for blanks
+// (blankSheetNumber, lines.h), so the line reads back as the same tree.
+std::string sheetLine(std::uint64_t number, const node* t, Notation notation);
+
 }  // namespace tree_traversal
 
 #endif  // TREE_TRAVERSAL_WORKSHEET_H

@@ -98,6 +98,29 @@ class ExpressionInput : public std::streambuf {
     return isCommentLine(bytes);
   }
 
+  // Makes the exercise's number that begins the current line blanks, as
+  // --sheet writes it (blankSheetNumber, lines.h), so that the line reads
+  // as its expression with the places of the line. Looks in the line's
+  // first block alone, as commentLine does.
+  void blankSheetNumber() {
+    if (!lines_ || traits_type::eq_int_type(sgetc(), traits_type::eof())) {
+      return;
+    }
+    char* from = gptr();
+    if (start_ == 0 &&
+        std::string_view(from, static_cast<std::size_t>(egptr() - from)).substr(0, 3) ==
+            "\xEF\xBB\xBF") {
+      from += 3;  // a byte-order mark
+    }
+    if (tree_traversal::blankSheetNumber(from, static_cast<std::size_t>(egptr() - from))) {
+      // The head holds the same bytes, from the line's start.
+      const std::size_t at = static_cast<std::size_t>(from - gptr());
+      if (head_.size() > at) {
+        tree_traversal::blankSheetNumber(head_.data() + at, head_.size() - at);
+      }
+    }
+  }
+
   // The current expression's first bytes, as many as kHead.
   std::string_view head() const { return head_; }
 

@@ -63,6 +63,7 @@ enum Code : int {
   kReportCode,
   kKeyCode,
   kTemplateCode,
+  kSheetCode,
   kRandomCode,
   kSeedCode,
   kSizeCode,
@@ -140,6 +141,8 @@ const char kUsageText[] =
     "      --key       write the views given as an answers file, the key\n"
     "      --template  write an answers file to fill in: a numbered, labelled\n"
     "                  line for each view given of each expression (1. pre:)\n"
+    "      --sheet     write the expressions numbered, in the notation of --from,\n"
+    "                  to hand out (1. ab+c*); read back as the same worksheet\n"
     "      --random=N  write N random expressions, one a line, in the notation of\n"
     "                  --from, made from --seed=S, each of --size=N operators (4)\n"
     "      --operands=KIND  the operands of --random: letters (the default), or\n"
@@ -453,6 +456,7 @@ std::vector<option> longOptions() {
       {"report", required_argument, nullptr, kReportCode},
       {"key", no_argument, nullptr, kKeyCode},
       {"template", no_argument, nullptr, kTemplateCode},
+      {"sheet", no_argument, nullptr, kSheetCode},
       {"random", required_argument, nullptr, kRandomCode},
       {"seed", required_argument, nullptr, kSeedCode},
       {"size", required_argument, nullptr, kSizeCode},
@@ -562,6 +566,9 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
     case kTemplateCode:
       settings.answerTemplate = true;
       return std::nullopt;
+    case kSheetCode:
+      settings.sheet = true;
+      return std::nullopt;
     case kRandomCode:
     case kSeedCode:
     case kSizeCode:
@@ -613,12 +620,17 @@ std::optional<Status> parseOptions(int argc, char** argv, Settings& settings) {
           parseOperands(argc - optind, args.data() + optind, settings)) {
     return stop;
   }
+  if (settings.sheet &&
+      (!settings.views.empty() || settings.traceBuild || settings.key || settings.answerTemplate ||
+       settings.grading() || settings.random.has_value())) {
+    return usageError("--sheet writes the expressions alone: it takes no view, key or answers");
+  }
   // The trace alone of the reading: no listing after it.
   if (settings.views.empty() && !settings.traceBuild) {
     settings.views.push_back(&kViews[0]);
   }
   // A worksheet, or a key's, holds an expression a line.
-  if ((!settings.answers.empty() || settings.key || settings.answerTemplate) &&
+  if ((!settings.answers.empty() || settings.key || settings.answerTemplate || settings.sheet) &&
       settings.expressions.empty()) {
     settings.lines = true;
   }

@@ -84,6 +84,7 @@ struct Settings {
   enum class Report { kNone, kJson, kCsv, kCsvFiles, kCsvExercises } report = Report::kNone;
   bool key = false;                     // --key
   bool answerTemplate = false;          // --template
+  bool sheet = false;                   // --sheet
   std::optional<std::uint64_t> random;  // --random=N
   std::optional<std::uint64_t> seed;    // --seed=S
   std::size_t size = 4;                 // --size=N: operators in each

@@ -234,6 +234,9 @@ class Session {
       if (class_ != nullptr) {
         class_->add({origin.firstLine(), placeOf(source, origin), textOf(origin), nullptr});
       }
+      if (settings_.sheet) {
+        ++keyed_;  // its number stays its own: the key's numbers are the same
+      }
       if (settings_.key || settings_.answerTemplate) {
         try {
           writeUnreadableKey(header, origin);
@@ -269,6 +272,8 @@ class Session {
         gradeAnswer(root.get(), source, origin);
       } else if (settings_.key || settings_.answerTemplate) {
         writeKey(root.get(), header, origin);
+      } else if (settings_.sheet) {
+        put(out_, sheetLine(++keyed_, root.get(), settings_.from));
       } else {
         if (!heading.empty() && !settings_.traceBuild) {
           put(out_, heading);
@@ -578,6 +583,7 @@ Status showInput(Settings& settings, std::ostream& out, Charset charset) {
   try {
     while (input->next()) {
       in.clear();
+      input->blankSheetNumber();  // a worksheet's "1. ab+c*"
       const std::string header =
           settings.lines ? source.name + ":" + std::to_string(input->firstLine()) : source.name;
       if (!session.show(in, Origin::read(*input), source, header, !settings.lines)) {
