@@ -950,8 +950,7 @@ PYBIND11_MODULE(_core, m) {
            [](const Held& h, const std::string& view) {
              return textOf(keyOf(h.root, answeringOf(view)));
            })
-      .def("same",
-           [](const Held& a, const Held& b) { return sameTree(a.root, b.root); })
+      .def("same", [](const Held& a, const Held& b) { return sameTree(a.root, b.root); })
       .def("root",
            [](const HeldPtr& h) -> std::optional<NodeRef> {
              const node* const t = h->root;
