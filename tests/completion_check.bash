@@ -7,6 +7,7 @@ set -u
 source "$1"
 mkdir -p "$2" && cd "$2" || exit 1
 touch -- --lines.txt sheet.txt
+mkdir -p feedback
 failures=0
 expect() {
   local want="$1"
@@ -34,6 +35,8 @@ expect 'value' tree-walk --trace=v
 expect '+*' tree-walk --operators=+
 expect '' tree-walk --let x
 expect 'sheet.txt' tree-walk --answers she
+expect 'feedback' tree-walk --feedback f
+expect 'feedback' tree-walk --feedback=f
 expect 'csv csv-files csv-exercises' tree-walk --report=c
 expect 'digits' tree-walk --operands=d
 expect '--reveal --report=' tree-walk --re

@@ -1,5 +1,6 @@
 // tree-walk run as a child process: every option, every error with its
 // status and message, files, failing streams and the usage.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -1359,6 +1361,80 @@ INSTANTIATE_TEST_SUITE_P(,
                          TreeWalk,
                          testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each student's grades in a file of their own, in a directory made where
+// it is not; a file in the way is refused, said and left as it is.
+TEST(Feedback, InItsDirectory) {
+  const std::string root = testing::TempDir() + "tree-walk-feedback-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(root.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((root + "/b").c_str(), 0777), 0);
+  const std::string sheet = fileHolding("tree-walk-feedback-sheet.txt", "ab+c*\nabc*+\n");
+  const std::string ann = root + "/ann.txt";
+  const std::string bob = root + "/bob.txt";
+  const std::string otherAnn = root + "/b/ann.txt";
+  std::ofstream(ann) << "* + a b c\n+ b a\n";
+  std::ofstream(bob) << "2. + a * b c\n";
+  std::ofstream(otherAnn) << "?\n";
+  const std::string dir = root + "/feedback";
+  const auto grade = [&sheet, &dir](const std::vector<std::string>& answers) {
+    support::ChildOptions options;
+    options.args = {"--pre", "--reveal", "--feedback=" + dir};
+    for (const std::string& a : answers) {
+      options.args.push_back("--answers=" + a);
+    }
+    options.args.push_back(sheet);
+    return run("", options);
+  };
+  const std::string annFeedback =
+      "# tree-walk feedback on " + ann + "\n" + sheet + ":1: right\n" + sheet +
+      ":2: wrong, score 0.4: node 2: expected 'a', the answer skips it; node 3: expected '*', the "
+      "answer skips it; node 5: expected 'c', the answer has 'a'\n" +
+      sheet + ":2: the key is + a * b c\n1 of 2 right; score 1.4 of 2\n";
+  const std::string bobFeedback =
+      "# tree-walk feedback on " + bob + "\n" + sheet + ":1: skipped: no answer\n" + sheet +
+      ":1: the key is * + a b c\n" + sheet + ":2: right\n1 of 2 right, 1 skipped; score 1 of 2\n";
+  for (int round = 1; round <= 2; ++round) {  // made, then written again
+    SCOPED_TRACE(round);
+    const support::ChildResult r = grade({ann, bob});
+    EXPECT_EQ(WEXITSTATUS(r.status), 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(contentsOf(dir + "/ann.txt"), annFeedback);
+    EXPECT_EQ(contentsOf(dir + "/bob.txt"), bobFeedback);
+  }
+  // Not its own: a file of the student's, a link, the feedback on another
+  // file of the same name. The others are written all the same.
+  std::ofstream(dir + "/bob.txt") << "my notes\n";
+  ASSERT_EQ(symlink(sheet.c_str(), (dir + "/link.txt").c_str()), 0);
+  const std::string link = root + "/link.txt";
+  std::ofstream(link) << "* + a b c\n";
+  std::remove((dir + "/ann.txt").c_str());
+  const support::ChildResult r = grade({ann, bob, otherAnn, link});
+  EXPECT_EQ(WEXITSTATUS(r.status), 2);
+  EXPECT_EQ(r.err,
+            "tree-walk: " + dir +
+                "/bob.txt: no feedback written: it is there already, and is no feedback of "
+                "tree-walk's\ntree-walk: " +
+                dir +
+                "/ann.txt: no feedback written: it holds the feedback on another answers file of "
+                "the same name\ntree-walk: " +
+                dir + "/link.txt: no feedback written: it is a symbolic link\n");
+  EXPECT_EQ(contentsOf(dir + "/bob.txt"), "my notes\n");
+  EXPECT_EQ(contentsOf(dir + "/ann.txt"), annFeedback);
+  EXPECT_EQ(contentsOf(sheet), "ab+c*\nabc*+\n");
+  // A directory that cannot be made is said so, once a file.
+  std::ofstream(root + "/in-the-way") << "";
+  support::ChildOptions options;
+  options.args = {"--pre", "--feedback=" + root + "/in-the-way", "--answers=" + ann, sheet};
+  const support::ChildResult blocked = run("", options);
+  EXPECT_EQ(WEXITSTATUS(blocked.status), 2);
+  EXPECT_EQ(blocked.err,
+            "tree-walk: " + root + "/in-the-way: no feedback written: Not a directory\n");
+}
 
 // Running out is an error with its status and no output.
 TEST(TreeWalkMemory, RunsOut) {

@@ -2,6 +2,8 @@
 #include "tree-walk/grading.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,9 +97,17 @@ void ClassGrading::line(const std::string& text) {
   o.put('\n');
 }
 
-void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::string& name) {
+void ClassGrading::tell(const std::string& text) {
+  line(prefix_ + text);
+  if (settings_.feedback.has_value()) {
+    feedback_ += text;
+    feedback_ += '\n';
+  }
+}
+
+void ClassGrading::say(const GradedAnswer& a, const Source& answers) {
   const Exercise& e = exercises_[a.expression];
-  std::string place = settings_.answers.size() > 1 ? name + ": " : "";
+  std::string place;
   if (!e.place.empty()) {
     place += e.place + ": ";
   }
@@ -105,19 +116,19 @@ void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::
   }
   switch (a.outcome) {
     case GradedAnswer::Outcome::kGraded:
-      line(place + a.grade->says);
+      tell(place + a.grade->says);
       if (!a.grade->right) {
         wrong_ = true;
         if (settings_.reveal) {  // a skipped answer's key too, as any not right
-          line(place + "the key is " + keyOf(e.tree.get(), a.view));
+          tell(place + "the key is " + keyOf(e.tree.get(), a.view));
         }
       }
       return;
     case GradedAnswer::Outcome::kNotGiven:
-      line(place + "skipped: no answer");
+      tell(place + "skipped: no answer");
       wrong_ = true;
       if (settings_.reveal) {
-        line(place + "the key is " + keyOf(e.tree.get(), a.view));
+        tell(place + "the key is " + keyOf(e.tree.get(), a.view));
       }
       return;
     case GradedAnswer::Outcome::kUnlabelled:
@@ -144,7 +155,7 @@ void ClassGrading::say(const GradedAnswer& a, const Source& answers, const std::
     case GradedAnswer::Outcome::kNoExpression:
       break;
   }
-  line(place + "trouble: " + a.record.trouble);
+  tell(place + "trouble: " + a.record.trouble);
 }
 
 void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExpression>& sheet) {
@@ -152,6 +163,8 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   const std::string name = standard ? "standard input" : quotedName(path, charset_);
   const Source answers{name, !standard};
   const Source named{name, false};
+  prefix_ = settings_.answers.size() > 1 ? name + ": " : "";
+  feedback_.clear();
   // A file that cannot be read is said so, and graded as empty.
   bool cut = false;
   const std::optional<std::vector<TextLine>> read = linesOf(path, named, cut);
@@ -164,14 +177,15 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   for (GradedAnswer& a : graded.answers) {
     if (!typographic && a.grade.has_value() && a.grade->typographic) {
       typographic = true;  // said once for the file, at its first
-      tree_traversal::say(
+      const std::string note =
           "typeset minus, times and division signs (as text copied from a PDF has them) are "
-          "read as -, * and /",
-          &answers,
-          {a.line->number, 1},
-          Severity::kNote);
+          "read as -, * and /";
+      tree_traversal::say(note, &answers, {a.line->number, 1}, Severity::kNote);
+      if (settings_.feedback.has_value()) {
+        feedback_ += "note: " + note + "\n";
+      }
     }
-    say(a, answers, name);
+    say(a, answers);
     records_.push_back(std::move(a.record));
   }
   if (graded.beyondSheet) {
@@ -181,9 +195,114 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   trouble_ = trouble_ || graded.trouble;
   const Tally& t = graded.tally;
   if (settings_.answers.size() > 1 || t.graded > 1) {
-    line((settings_.answers.size() > 1 ? name + ": " : "") + outOf(t));
+    line(prefix_ + outOf(t));
+  }
+  if (settings_.feedback.has_value()) {
+    feedback_ +=
+        outOf(t) + "; score " + decimalOf(t.score) + " of " + std::to_string(t.graded) + "\n";
+    writeFeedback(path, name);
   }
   tallies_.push_back(t);
+}
+
+namespace {
+
+// The first line of every feedback file, by which a later run knows it
+// for its own and may write it again.
+constexpr std::string_view kFeedbackMark = "# tree-walk feedback on ";
+
+// Writes all of `text` to fd; the error where it cannot.
+int writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Whether the open file is empty or a feedback file of tree-walk's.
+bool isOwnFeedback(int fd, const struct stat& st) {
+  if (st.st_size == 0) {
+    return true;
+  }
+  char head[64] = {};
+  const ssize_t n = pread(fd, head, kFeedbackMark.size(), 0);
+  return n == static_cast<ssize_t>(kFeedbackMark.size()) &&
+         std::string_view(head, kFeedbackMark.size()) == kFeedbackMark;
+}
+
+}  // namespace
+
+void ClassGrading::writeFeedback(const std::string& path, const std::string& name) {
+  const std::string& dir = *settings_.feedback;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string target = dir + (dir.back() == '/' ? "" : "/") + base;
+  const Source named{quotedName(target, charset_), false};
+  const auto refuse = [this, &named](const std::string& why) {
+    tree_traversal::say("no feedback written: " + why, &named);
+    trouble_ = true;
+  };
+  if (base.empty() || base == "." || base == "..") {
+    refuse("the answers file " + name + " names no file");
+    return;
+  }
+  for (const std::string& done : fed_) {
+    if (done == base) {
+      refuse("it holds the feedback on another answers file of the same name");
+      return;
+    }
+  }
+  // The directory is made where it is not, but not its parents.
+  const int at = mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST
+                     ? -1
+                     : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) {
+    const Source folder{quotedName(dir, charset_), false};
+    tree_traversal::say(std::string("no feedback written: ") + std::strerror(errno), &folder);
+    trouble_ = true;
+    return;
+  }
+  // Never through a symbolic link, which may lead out of the directory.
+  const int fd = openat(at, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int openError = errno;
+  close(at);
+  if (fd < 0) {
+    refuse(openError == ELOOP ? "it is a symbolic link" : std::strerror(openError));
+    return;
+  }
+  struct stat st {};
+  int error = fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(st.st_mode)) {
+    close(fd);
+    refuse("it is not a regular file");
+    return;
+  }
+  if (error == 0 && !isOwnFeedback(fd, st)) {
+    close(fd);
+    refuse("it is there already, and is no feedback of tree-walk's");
+    return;
+  }
+  if (error == 0 && ftruncate(fd, 0) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    error = writeAll(fd, std::string(kFeedbackMark) + name + "\n" + feedback_);
+  }
+  if (close(fd) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    refuse(std::strerror(error));
+    return;
+  }
+  fed_.push_back(base);
 }
 
 Status ClassGrading::gradeAll(bool troubleBefore) {

@@ -49,8 +49,13 @@ class ClassGrading {
  private:
   void gradeFile(const std::string& path, const std::vector<SheetExpression>& sheet);
   // The answer's grade, or its trouble, in tree-walk's words.
-  void say(const GradedAnswer& a, const Source& answers, const std::string& name);
+  void say(const GradedAnswer& a, const Source& answers);
   void line(const std::string& text);
+  // A line of the grades of the file being graded: on standard output after
+  // the file's name, where there are several, and in its feedback.
+  void tell(const std::string& text);
+  // The file's feedback, in --feedback's directory; said where it cannot be.
+  void writeFeedback(const std::string& path, const std::string& name);
 
   const Settings& settings_;
   std::ostream& out_;
@@ -63,6 +68,9 @@ class ClassGrading {
   std::vector<Tally> tallies_;
   bool trouble_ = false;
   bool wrong_ = false;
+  std::string prefix_;            // of the file being graded: its name and ": ", or nothing
+  std::string feedback_;          // its lines, with --feedback
+  std::vector<std::string> fed_;  // the names of the feedback files written
 };
 
 }  // namespace tree_traversal

@@ -60,6 +60,7 @@ enum Code : int {
   kAnswersCode,
   kLetCode,
   kRevealCode,
+  kFeedbackCode,
   kReportCode,
   kKeyCode,
   kTemplateCode,
@@ -135,6 +136,8 @@ const char kUsageText[] =
     "                  given several times, once for each student. A line may\n"
     "                  be labelled with its view: pre: * + a b c\n"
     "      --reveal    show the key after a wrong answer\n"
+    "      --feedback=DIR  write each student's grades to a file of the same name\n"
+    "                  as their answers file in DIR, made where it is not\n"
     "      --report=FORMAT  write the grades as records, alone: json (answers,\n"
     "                  files and exercises), csv (an answer a row), csv-files (a\n"
     "                  file a row) or csv-exercises (an exercise's view a row)\n"
@@ -409,6 +412,17 @@ std::optional<Status> checkGrading(const Settings& settings) {
   if (settings.report != Settings::Report::kNone && settings.answers.empty()) {
     return usageError("--report gives the grades of --answers");
   }
+  if (settings.feedback.has_value()) {
+    if (settings.answers.empty()) {
+      return usageError("--feedback gives the grades of --answers");
+    }
+    for (const std::string& path : settings.answers) {
+      if (path == "-") {
+        return usageError(
+            "--feedback names each file after its answers file: standard input has no name");
+      }
+    }
+  }
   if (!settings.grading()) {
     if (settings.reveal) {
       return usageError("--reveal goes with --answers or --check");
@@ -453,6 +467,7 @@ std::vector<option> longOptions() {
       {"answers", required_argument, nullptr, kAnswersCode},
       {"let", required_argument, nullptr, kLetCode},
       {"reveal", no_argument, nullptr, kRevealCode},
+      {"feedback", required_argument, nullptr, kFeedbackCode},
       {"report", required_argument, nullptr, kReportCode},
       {"key", no_argument, nullptr, kKeyCode},
       {"template", no_argument, nullptr, kTemplateCode},
@@ -554,6 +569,12 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
       return parseLet(arg, settings);
     case kAnswersCode:
       settings.answers.emplace_back(arg);
+      return std::nullopt;
+    case kFeedbackCode:
+      if (*arg == '\0') {
+        return usageError("--feedback takes a directory to write to");
+      }
+      settings.feedback = arg;
       return std::nullopt;
     case kRevealCode:
       settings.reveal = true;

@@ -76,11 +76,12 @@ struct Settings {
   std::size_t traces() const {
     return (traceBuild ? 1 : 0) + tracedWalks.size() + (traceValue ? 1 : 0);
   }
-  Names names;                        // --let
-  std::size_t depth = 0;              // levels of the pictures: 0, all
-  std::optional<std::string> answer;  // --check
-  std::vector<std::string> answers;   // --answers, each file; "-" for standard input
-  bool reveal = false;                // --reveal
+  Names names;                          // --let
+  std::size_t depth = 0;                // levels of the pictures: 0, all
+  std::optional<std::string> answer;    // --check
+  std::vector<std::string> answers;     // --answers, each file; "-" for standard input
+  bool reveal = false;                  // --reveal
+  std::optional<std::string> feedback;  // --feedback=DIR
   enum class Report { kNone, kJson, kCsv, kCsvFiles, kCsvExercises } report = Report::kNone;
   bool key = false;                     // --key
   bool answerTemplate = false;          // --template
