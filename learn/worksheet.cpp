@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tree-traversal/errors.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/grader.h"
 #include "tree-traversal/quoting.h"
@@ -271,6 +273,110 @@ void fill(std::vector<Slot>& slots,
   }
 }
 
+// Whether an answer is one left out on purpose: '?' or '-' alone, or
+// nothing, blanks aside.
+bool marksLeftOut(std::string_view answer) {
+  const std::size_t start = skipBlanks(answer, 0);
+  std::size_t end = answer.size();
+  while (end > start && (answer[end - 1] == ' ' || answer[end - 1] == '\t')) {
+    --end;
+  }
+  const std::string_view mark = answer.substr(start, end - start);
+  return mark.empty() || mark == "?" || mark == "-";
+}
+
+// The answers due that unnumbered answers, fewer than those due, answer:
+// for each, its place among the answers due (exercise * views + view),
+// rising, so that the mistakes in all are fewest, and where placing an
+// answer costs no more than passing over a place, placed there (so the
+// K-th to the K-th). A labelled answer is placed at its view's alone.
+// In order where that puts no fewer answers right. Empty where the table
+// would pass kMostAlignment.
+std::vector<std::size_t> alignByMistakes(const std::vector<const TextLine*>& answers,
+                                         const std::vector<Answering>& views,
+                                         std::size_t expressions,
+                                         const MistakesOf& mistakes) {
+  const std::size_t n = views.size();
+  const std::size_t count = answers.size();
+  const std::size_t slack = expressions * n - count;  // the places passed over
+  const std::size_t width = slack + 1;
+  if (count > kMostAlignment / width) {
+    return {};
+  }
+  constexpr std::size_t kNever = static_cast<std::size_t>(-1) / 4;
+  // cost[i * width + d]: answer i at place i + d.
+  std::vector<std::size_t> cost(count * width);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Labelled l = labelOf(answers[i]->text);
+    const bool graded =
+        l.view.has_value() && std::find(views.begin(), views.end(), *l.view) != views.end();
+    for (std::size_t d = 0; d < width; ++d) {
+      const std::size_t place = i + d;
+      cost[i * width + d] = graded && views[place % n] != *l.view
+                                ? kNever
+                                : mistakes(l.answer, place / n, views[place % n]);
+    }
+  }
+  // best[i * (width + 1) + d]: the fewest mistakes of answers i and on,
+  // with answer i at place i + d or later.
+  std::vector<std::size_t> best((count + 1) * (width + 1), kNever);
+  for (std::size_t d = 0; d < width; ++d) {
+    best[count * (width + 1) + d] = 0;
+  }
+  for (std::size_t i = count; i-- > 0;) {
+    for (std::size_t d = width; d-- > 0;) {
+      const std::size_t here =
+          std::min(kNever, cost[i * width + d] + best[(i + 1) * (width + 1) + d]);
+      best[i * (width + 1) + d] = std::min(here, best[i * (width + 1) + d + 1]);
+    }
+  }
+  std::vector<std::size_t> at;
+  at.reserve(count);
+  std::size_t d = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Placed here where that costs no more than any later place.
+    while (d + 1 < width &&
+           std::min(kNever, cost[i * width + d] + best[(i + 1) * (width + 1) + d]) >
+               best[i * (width + 1) + d + 1]) {
+      ++d;
+    }
+    at.push_back(i + d);
+  }
+  // Only where more answers come out right than in order: fewer mistakes
+  // alone, among answers all wrong, are no sign of where they belong.
+  std::size_t rightInOrder = 0;
+  std::size_t rightAligned = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    rightInOrder += cost[i * width] == 0 ? 1U : 0U;
+    rightAligned += cost[i * width + (at[i] - i)] == 0 ? 1U : 0U;
+  }
+  if (rightAligned <= rightInOrder) {
+    for (std::size_t i = 0; i < count; ++i) {
+      at[i] = i;
+    }
+  }
+  return at;
+}
+
+// Which answer each unnumbered answer was taken for, in words.
+std::string alignmentSaid(const std::vector<std::size_t>& at, const std::vector<Answering>& views) {
+  const std::size_t n = views.size();
+  std::string list;
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (i > 0) {
+      list += i + 1 == at.size() ? " and " : ", ";
+    }
+    list += std::to_string(at[i] / n + 1);
+    if (n > 1) {
+      list += std::string(" ") + nameOf(views[at[i] % n]);
+    }
+  }
+  return std::string(
+             "the answers are not numbered, and fewer than the sheet asks for: they are "
+             "taken, by their fewest mistakes, for ") +
+         (at.size() == 1 ? "exercise " : "exercises ") + list;
+}
+
 }  // namespace
 
 std::size_t answerLines(const std::vector<TextLine>& lines) {
@@ -288,6 +394,15 @@ std::size_t answerLines(const std::vector<TextLine>& lines) {
 std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
                                             const std::vector<Answering>& views,
                                             std::size_t expressions) {
+  Alignment unused;
+  return matchAnswers(lines, views, expressions, nullptr, unused);
+}
+
+std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
+                                            const std::vector<Answering>& views,
+                                            std::size_t expressions,
+                                            const MistakesOf& mistakes,
+                                            Alignment& aligned) {
   std::vector<std::vector<Slot>> groups(expressions, std::vector<Slot>(views.size()));
   std::vector<std::vector<Given>> given(expressions);
   const std::size_t n = views.size();
@@ -355,6 +470,27 @@ std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
     }
     const bool gapsAreSkips =
         blanks > 0 && answers.size() < expressions * n && withGaps.size() == expressions * n;
+    // A file that marks the answers it leaves out ("?", "-") keeps its
+    // answers where it put them.
+    const bool marked = std::any_of(answers.begin(), answers.end(), [](const TextLine* line) {
+      return marksLeftOut(labelOf(line->text).answer);
+    });
+    if (!gapsAreSkips && !marked && mistakes && n > 0 && !answers.empty() &&
+        answers.size() < expressions * n) {
+      const std::vector<std::size_t> at = alignByMistakes(answers, views, expressions, mistakes);
+      if (!at.empty()) {
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+          given[at[i] / n].push_back({answers[i], answers[i]->text, at[i] % n});
+        }
+        if (at.back() != answers.size() - 1) {
+          aligned = {answers.front(), alignmentSaid(at, views)};
+        }
+        for (std::size_t k = 0; k < expressions; ++k) {
+          fill(groups[k], given[k], views);
+        }
+        return groups;
+      }
+    }
     const std::vector<const TextLine*>& order = gapsAreSkips ? withGaps : answers;
     for (std::size_t i = 0; i < order.size() && n > 0; ++i) {
       if (order[i] != nullptr && i / n < expressions) {
@@ -397,7 +533,24 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
   file.answerLines = answerLines(lines);
   file.beyondSheet = file.answerLines > sheet.size() * views.size();
   file.trouble = file.beyondSheet;
-  const auto groups = matchAnswers(lines, views, sheet.size());
+  // An answer's mistakes for aligning it: as graded; where it cannot be
+  // read, one for each of its bytes and one more, as many as any grade
+  // could find; and never fewer than anywhere else where its expression
+  // cannot be read, so that no answer is drawn there.
+  const MistakesOf mistakes = [&sheet, operators](
+                                  std::string_view answer, std::size_t k, Answering view) {
+    const std::size_t unreadable = answer.size() + 1;
+    if (sheet[k].tree == nullptr) {
+      return kMostAlignment + unreadable;
+    }
+    try {
+      const Grade g = grade(sheet[k].tree, view, answer, operators);
+      return g.outOf - g.inPlace;
+    } catch (const ExpressionError&) {
+      return unreadable;
+    }
+  };
+  const auto groups = matchAnswers(lines, views, sheet.size(), mistakes, file.aligned);
   for (std::size_t k = 0; k < sheet.size(); ++k) {
     for (std::size_t v = 0; v < views.size(); ++v) {
       const Slot& slot = groups[k][v];

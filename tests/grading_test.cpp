@@ -607,9 +607,37 @@ TEST_P(Classes, GradedOutOfTheSheet) {
             static_cast<std::uint64_t>(std::count(verdicts.begin(), verdicts.end(), 'S')));
 }
 
+// Which exercises unnumbered answers were taken for, said where that is
+// not simply in order.
+TEST(Alignment, SaysWhereNotInOrder) {
+  std::vector<Tree> trees;
+  std::vector<SheetExpression> sheet;
+  for (const char* text : {"ab+c*", "ab*c+", "abc*+", "ab-"}) {
+    trees.push_back(read(text));
+    sheet.push_back({sheet.size() + 1, text, trees.back().get()});
+  }
+  const auto aligned = [&sheet](const std::vector<Answering>& views,
+                                const std::vector<std::string>& texts) {
+    const std::vector<TextLine> lines = numbered(texts);
+    const GradedFile graded = gradeAnswers(sheet, views, lines, "ann.txt", Operators::kTextbook);
+    return graded.aligned.first == nullptr
+               ? std::string("in order")
+               : std::to_string(graded.aligned.first->number) + ": " + graded.aligned.says;
+  };
+  const std::string said =
+      "the answers are not numbered, and fewer than the sheet asks for: they are taken, by their "
+      "fewest mistakes, for ";
+  EXPECT_EQ(aligned({Answering::kPreorder}, {"* + a b c", "- a b"}),
+            "1: " + said + "exercises 1 and 4");
+  EXPECT_EQ(aligned({Answering::kPreorder, Answering::kPostorder}, {"", "# Ann", "+ a * b c"}),
+            "3: " + said + "exercise 3 pre");
+  EXPECT_EQ(aligned({Answering::kPreorder}, {"* + a b c", "+ * a b c"}), "in order");
+  EXPECT_EQ(aligned({Answering::kPreorder}, {"* + a b c", "?", "- a b"}), "in order");  // marked
+}
+
 // The lines of a key and of a template read back to their exercises, in
 // any order: a key's answers right, a template's lines skipped.
-TEST(Templates, ReadBackToTheirExercises) {
+TEST(Templates, ReadBackInAnyOrder) {
   const std::vector<Answering> views{Answering::kPreorder, Answering::kInfix};
   std::vector<Tree> trees;
   std::vector<SheetExpression> sheet;
@@ -667,7 +695,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Preorder: * + a b c   # sure\npost-order = a b + c *\n",
                   "RRSSSS"},
         ClassFile{"LeftOut", "* + a b c\n?\n-\na b + c *\n", "RSSWSS"},
-        ClassFile{"NumberInAnswer", "1 2 +\n", "WSSSSS"}));
+        ClassFile{"NumberInAnswer", "1 2 +\n", "WSSSSS"},
+        // Fewer answers than due, unnumbered, with no blank line for those
+        // left out: each where it has the fewest mistakes, in order.
+        ClassFile{"SecondLeftOut", "* + a b c\na b + c *\n+ a * b c\na b c * +\n", "RRSSRR"},
+        ClassFile{"LastAlone", "+ a * b c\na b c * +\n", "SSSSRR"},
+        ClassFile{"SecondWrongFirstOut", "+ * a b c\na b c\n+ a * b c\n", "SSRWRS"},
+        ClassFile{"LabelledLast", "post: a b c * +\n", "SSSSSR"},
+        ClassFile{"AllWrongInOrder", "x y\nz w\n", "WWSSSS"}));
 
 // Strings that JSON cannot hold as bytes, and CSV fields that must be
 // quoted.

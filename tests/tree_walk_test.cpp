@@ -1099,6 +1099,14 @@ std::vector<WalkCase> cases() {
        "tree-walk: standard input:1:1: note: typeset minus, times and division signs (as text "
        "copied from a PDF has them) are read as -, * and /\n",
        0},
+      {"AlignedByMistakes",
+       {"--pre", "--answers=-", "-e", "ab+", "-e", "ab*", "-e", "a~"},
+       "* a b\n",
+       "-e 1: skipped: no answer\n-e 2: right\n-e 3: skipped: no answer\n1 of 3 right, 2 "
+       "skipped\n",
+       "tree-walk: standard input:1:1: note: the answers are not numbered, and fewer than the "
+       "sheet asks for: they are taken, by their fewest mistakes, for exercise 2\n",
+       1},
       {"TwoViewsLabelled",
        {"--pre", "--infix", "--answers=" + labelledAnswers, "-e", "ab+c*"},
        "",

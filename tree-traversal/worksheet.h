@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,35 @@ struct Slot {
 std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
                                             const std::vector<Answering>& views,
                                             std::size_t expressions);
+
+// The mistakes that `answer` has as the answer to expression `expression`
+// (from 0) in `view`: what unnumbered answers are aligned by.
+using MistakesOf =
+    std::function<std::size_t(std::string_view answer, std::size_t expression, Answering view)>;
+
+// Where unnumbered answers were aligned by their mistakes: the line of the
+// first of them, and which answer each was taken for, in words: "taken,
+// by their fewest mistakes, for exercises 1, 2, 4 and 5".
+struct Alignment {
+  const TextLine* first = nullptr;
+  std::string says;
+};
+
+// The same, but where unnumbered answers are fewer than the answers due
+// and no blank lines stand for those left out: then they are aligned with
+// the answers due in order, each to the one that `mistakes` gives it the
+// fewest mistakes for, in all, the K-th answer to the K-th where that
+// costs no more; but in order where that puts no fewer answers right, and
+// where the file marks answers left out ("?", "-"). A labelled line goes
+// to its own view's answer alone. Where that is not simply the K-th,
+// `aligned` says so. Files far longer than a
+// class's are matched in order (kMostAlignment).
+inline constexpr std::size_t kMostAlignment = std::size_t{1} << 18;
+std::vector<std::vector<Slot>> matchAnswers(const std::vector<TextLine>& lines,
+                                            const std::vector<Answering>& views,
+                                            std::size_t expressions,
+                                            const MistakesOf& mistakes,
+                                            Alignment& aligned);
 
 // The lines of a file that answer something: neither blank, nor a
 // comment, nor a number alone; as countsDiffer counts them.
@@ -122,6 +152,8 @@ struct GradedFile {
   // is in trouble (countsDiffer says so). Fewer are answers left out.
   std::size_t answerLines = 0;
   bool beyondSheet = false;
+  // Where unnumbered answers were aligned by their mistakes (matchAnswers).
+  Alignment aligned;
 };
 
 // Grades the lines of one answers file, named `name` in its records,

@@ -173,6 +173,12 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   trouble_ = trouble_ || !read.has_value() || cut;
   GradedFile graded =
       gradeAnswers(sheet, views_, lines, standard ? "-" : path, settings_.operators);
+  if (const Alignment& aligned = graded.aligned; aligned.first != nullptr) {
+    tree_traversal::say(aligned.says, &answers, {aligned.first->number, 1}, Severity::kNote);
+    if (settings_.feedback.has_value()) {
+      feedback_ += "note: " + aligned.says + "\n";
+    }
+  }
   bool typographic = false;
   for (GradedAnswer& a : graded.answers) {
     if (!typographic && a.grade.has_value() && a.grade->typographic) {
