@@ -377,6 +377,100 @@ std::string alignmentSaid(const std::vector<std::size_t>& at, const std::vector<
          (at.size() == 1 ? "exercise " : "exercises ") + list;
 }
 
+// The words of a line: its runs of ASCII letters. (Bytes past ASCII are no
+// letters: typeset operators, such as '×', are among them.)
+template <class Each>
+void eachWord(std::string_view line, Each each) {
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const auto inWord = [&line](std::size_t i) { return isLetter(line[i]); };
+    if (!inWord(at)) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < line.size() && inWord(at)) {
+      ++at;
+    }
+    each(line.substr(start, at - start));
+  }
+}
+
+// What the sheet's expressions are made of, for telling a heading from an
+// answer: each token, and each word in a token.
+struct SheetWords {
+  std::vector<std::string> tokens;
+  std::vector<std::string> words;
+
+  explicit SheetWords(const std::vector<SheetExpression>& sheet) {
+    for (const SheetExpression& e : sheet) {
+      if (e.tree == nullptr) {
+        continue;
+      }
+      std::istringstream listing(keyOf(e.tree, Answering::kPreorder));
+      for (std::string token; listing >> token;) {
+        eachWord(token, [this](std::string_view w) { words.emplace_back(w); });
+        tokens.push_back(std::move(token));
+      }
+    }
+    for (std::vector<std::string>* v : {&tokens, &words}) {
+      std::sort(v->begin(), v->end());
+      v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+  }
+
+  static bool holds(const std::vector<std::string>& v, std::string_view s) {
+    return std::binary_search(v.begin(), v.end(), s);
+  }
+
+  // Whether a word is the sheet's words run together, as "abc" in the
+  // compact answer "*+abc" is a, b and c.
+  bool madeOfWords(std::string_view w) const {
+    std::vector<bool> reached(w.size() + 1, false);
+    reached[0] = true;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if (!reached[i]) {
+        continue;
+      }
+      for (std::size_t end = i + 1; end <= w.size(); ++end) {
+        reached[end] = reached[end] || holds(words, w.substr(i, end - i));
+      }
+    }
+    return reached[w.size()];
+  }
+
+  // A line with no answer in it, such as "Week 5 homework" or "Name:
+  // Ana": unnumbered, unlabelled, with a word of three letters or more
+  // that is not the sheet's words run together and names no view.
+  bool isHeading(const TextLine& line) const {
+    const std::string_view text = line.text;
+    if (isBlankLine(text) || isCommentLine(text) || numberAt(text).has_value() ||
+        labelOf(text).view.has_value()) {
+      return false;
+    }
+    bool foreign = false;
+    eachWord(withoutComment(text), [this, &foreign](std::string_view w) {
+      foreign = foreign || (w.size() >= 3 && !madeOfWords(w) && !viewWorded(w).has_value());
+    });
+    return foreign;
+  }
+
+  // Whether a heading has something of an answer too: an operator, or a
+  // token of the sheet's.
+  bool couldAnswer(std::string_view text) const {
+    if (text.find_first_of("+-*/%^") != std::string_view::npos) {
+      return true;
+    }
+    std::istringstream in{std::string(text)};
+    for (std::string token; in >> token;) {
+      if (holds(tokens, token)) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 std::size_t answerLines(const std::vector<TextLine>& lines) {
@@ -530,7 +624,23 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
                         Operators operators) {
   GradedFile file;
   file.tally.answers = name;
-  file.answerLines = answerLines(lines);
+  // Headings are passed over as comments are: matched in a copy of the
+  // lines where they are, the slots then point into `lines` again.
+  const SheetWords known(sheet);
+  std::vector<TextLine> copy;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (known.isHeading(lines[i])) {
+      if (copy.empty()) {
+        copy = lines;  // only where a heading is
+      }
+      copy[i].text = "#";
+      if (known.couldAnswer(lines[i].text)) {
+        file.headings.push_back(&lines[i]);
+      }
+    }
+  }
+  const std::vector<TextLine>& read = copy.empty() ? lines : copy;
+  file.answerLines = answerLines(read);
   file.beyondSheet = file.answerLines > sheet.size() * views.size();
   file.trouble = file.beyondSheet;
   // An answer's mistakes for aligning it: as graded; where it cannot be
@@ -550,7 +660,23 @@ GradedFile gradeAnswers(const std::vector<SheetExpression>& sheet,
       return unreadable;
     }
   };
-  const auto groups = matchAnswers(lines, views, sheet.size(), mistakes, file.aligned);
+  auto groups = matchAnswers(read, views, sheet.size(), mistakes, file.aligned);
+  const auto original = [&lines, &read](const TextLine* line) {
+    return &lines[static_cast<std::size_t>(line - read.data())];
+  };
+  for (std::vector<Slot>& group : groups) {
+    for (Slot& slot : group) {
+      if (slot.line != nullptr) {
+        const TextLine* const there = original(slot.line);
+        slot.answer = std::string_view(
+            there->text.data() + (slot.answer.data() - slot.line->text.data()), slot.answer.size());
+        slot.line = there;
+      }
+    }
+  }
+  if (file.aligned.first != nullptr) {
+    file.aligned.first = original(file.aligned.first);
+  }
   for (std::size_t k = 0; k < sheet.size(); ++k) {
     for (std::size_t v = 0; v < views.size(); ++v) {
       const Slot& slot = groups[k][v];

@@ -635,6 +635,24 @@ TEST(Alignment, SaysWhereNotInOrder) {
   EXPECT_EQ(aligned({Answering::kPreorder}, {"* + a b c", "?", "- a b"}), "in order");  // marked
 }
 
+// A heading that has something of an answer too is noted; the answers'
+// places are those of the file's own lines.
+TEST(Headings, NotedWhereAnswersToo) {
+  const Tree tree = read("rate x1 * 3.5 -");
+  const std::vector<SheetExpression> sheet{{1, "rate x1 * 3.5 -", tree.get()}};
+  const std::vector<TextLine> lines =
+      numbered({"Week 5 homework", "Answer: rate x1 *", "- * rate x1 3.5"});
+  const GradedFile graded =
+      gradeAnswers(sheet, {Answering::kPreorder}, lines, "ann.txt", Operators::kTextbook);
+  ASSERT_EQ(graded.headings.size(), 1U);
+  EXPECT_EQ(graded.headings[0], &lines[1]);
+  ASSERT_EQ(graded.answers.size(), 1U);
+  EXPECT_EQ(graded.answers[0].line, &lines[2]);
+  EXPECT_EQ(graded.answers[0].record.verdict, Record::Verdict::kRight);
+  EXPECT_EQ(graded.answerLines, 1U);
+  EXPECT_FALSE(graded.beyondSheet);
+}
+
 // The lines of a key and of a template read back to their exercises, in
 // any order: a key's answers right, a template's lines skipped.
 TEST(Templates, ReadBackInAnyOrder) {
@@ -702,7 +720,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClassFile{"LastAlone", "+ a * b c\na b c * +\n", "SSSSRR"},
         ClassFile{"SecondWrongFirstOut", "+ * a b c\na b c\n+ a * b c\n", "SSRWRS"},
         ClassFile{"LabelledLast", "post: a b c * +\n", "SSSSSR"},
-        ClassFile{"AllWrongInOrder", "x y\nz w\n", "WWSSSS"}));
+        ClassFile{"AllWrongInOrder", "x y\nz w\n", "WWSSSS"},
+        // Headings are passed over: lines with a word of three letters or
+        // more that no expression has and that names no view.
+        ClassFile{"Headings",
+                  "Name: Ana\nWeek 5 homework\n* + a b c\na b + c *\n+ * a b c\na b * c +\n+ a "
+                  "* b c\npostorder: a b c * +\n",
+                  "RRRRRR"},
+        ClassFile{"HeadingsNumbered", "Name: Ana\n1. * + a b c\n1. a b + c *\n", "RRSSSS"},
+        ClassFile{"ShortWordsAreAnswers", "ab c\n", "WSSSSS"}));
 
 // Strings that JSON cannot hold as bytes, and CSV fields that must be
 // quoted.

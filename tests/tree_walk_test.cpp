@@ -1099,6 +1099,13 @@ std::vector<WalkCase> cases() {
        "tree-walk: standard input:1:1: note: typeset minus, times and division signs (as text "
        "copied from a PDF has them) are read as -, * and /\n",
        0},
+      {"HeadingPassedOver",
+       {"--pre", "--answers=-", "-e", "ab+", "-e", "ab*"},
+       "Name: Ana\nanswers, + a b\n+ a b\n* a b\n",
+       "-e 1: right\n-e 2: right\n2 of 2 right\n",
+       "tree-walk: standard input:2:1: note: passed over as a heading: it has words that no "
+       "expression of the sheet has\n",
+       0},
       {"AlignedByMistakes",
        {"--pre", "--answers=-", "-e", "ab+", "-e", "ab*", "-e", "a~"},
        "* a b\n",

@@ -154,6 +154,12 @@ struct GradedFile {
   bool beyondSheet = false;
   // Where unnumbered answers were aligned by their mistakes (matchAnswers).
   Alignment aligned;
+  // Lines passed over as headings, "Week 5 homework", that could be
+  // answers as well: they hold an operator or a token of the sheet. A line
+  // that is unnumbered, unlabelled and holds a word of three letters or
+  // more that is not the words of the sheet's expressions run together
+  // ("abc" is a, b and c), and that names no view, is a heading.
+  std::vector<const TextLine*> headings;
 };
 
 // Grades the lines of one answers file, named `name` in its records,

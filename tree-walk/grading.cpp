@@ -173,6 +173,14 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   trouble_ = trouble_ || !read.has_value() || cut;
   GradedFile graded =
       gradeAnswers(sheet, views_, lines, standard ? "-" : path, settings_.operators);
+  for (const TextLine* heading : graded.headings) {
+    const std::string note =
+        "passed over as a heading: it has words that no expression of the sheet has";
+    tree_traversal::say(note, &answers, {heading->number, 1}, Severity::kNote);
+    if (settings_.feedback.has_value()) {
+      feedback_ += "note: line " + std::to_string(heading->number) + " " + note + "\n";
+    }
+  }
   if (const Alignment& aligned = graded.aligned; aligned.first != nullptr) {
     tree_traversal::say(aligned.says, &answers, {aligned.first->number, 1}, Severity::kNote);
     if (settings_.feedback.has_value()) {
