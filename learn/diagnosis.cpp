@@ -83,6 +83,16 @@ std::string messageOf(const ExpressionError& e, const ErrorSource& source, Chars
       return "')' closes no '('";
     case Kind::kTrailingInput:
       return quotedAt(e, source, charset) + " comes after a complete expression";
+    case Kind::kOperatorNotInSet: {
+      const auto* const refused = dynamic_cast<const OperatorNotInSet*>(&e);
+      std::string set;
+      for (const char c : refused != nullptr ? refused->set() : std::string()) {
+        set += set.empty() ? "" : " ";
+        set += c;
+      }
+      return (e.byte() == '~' ? std::string("the unary minus '~'") : quoted(e.byte())) +
+             " is not one of the operators read: " + set;
+    }
     case Kind::kNothingToBuild:
       break;
   }

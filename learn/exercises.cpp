@@ -27,23 +27,6 @@ std::uint64_t Random::below(std::uint64_t n) {
   return x % n;
 }
 
-std::optional<std::string> operatorSetNamed(std::string_view name) {
-  std::string set;
-  for (const Operator& o : kOperators) {
-    const auto count = std::count(name.begin(), name.end(), o.token);
-    if (count > 1) {
-      return std::nullopt;
-    }
-    if (count == 1) {
-      set += o.token;
-    }
-  }
-  if (set.empty() || set.size() != name.size()) {
-    return std::nullopt;
-  }
-  return set;
-}
-
 namespace {
 
 // One tree, its operators drawn from `set` and its operands by `operand`.

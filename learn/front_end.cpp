@@ -130,7 +130,7 @@ std::string letHint(std::string_view name, FrontEnd front) {
 }
 
 std::optional<Operators> operatorsNamed(std::string_view name) {
-  if (name == "+*") {
+  if (name == "+*" || name == "*+") {
     return Operators::kProgram;
   }
   if (name == "all") {

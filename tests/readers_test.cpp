@@ -410,6 +410,70 @@ INSTANTIATE_TEST_SUITE_P(,
                            return std::string(p.param.name);
                          });
 
+// A set of operators read: the textbook's reading of those alone, and
+// another operator an error at its token that names the set, with nothing
+// left behind; every allocation failing leaves nothing either.
+TEST(OperatorSets, ReadOrRefuse) {
+  support::ensureSentinel();
+  const struct {
+    const char* set;
+    const char* text;
+    const char* postfix;  // the tree, or "" where it is refused
+    std::uint64_t column;
+    Notation from;
+    char op;
+  } cases[] = {
+      {"+-*/", "(a+b)/c-d", "ab+c/d-", 0, Notation::kInfix, '\0'},
+      {"-", "-a-b", "a~b-", 0, Notation::kInfix, '\0'},
+      {"+*", "a*b-c", "", 4, Notation::kInfix, '-'},  // a set, not the program's reading
+      {"+", "-a", "", 1, Notation::kInfix, '-'},
+      {"^*", "ab^c*", "ab^c*", 0, Notation::kPostfix, '\0'},
+      {"/+-", "x1 y2 % 3 +", "", 7, Notation::kPostfix, '%'},
+      {"+", "a~", "", 2, Notation::kPostfix, '~'},
+      {"%", "% 12 5", "12 5 %", 0, Notation::kPrefix, '\0'},
+      {"%", "+ 12 5", "", 1, Notation::kPrefix, '+'},
+      {"^%*/-+", "^ a % b c", "abc%^", 0, Notation::kPrefix, '\0'},  // all: the textbook's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const alloc::Mark before = alloc::mark();
+    try {
+      std::istringstream in(c.text);
+      const Tree t(readExpression(in, c.from, c.set));
+      std::ostringstream out;
+      writePostfix(t.get(), out);
+      EXPECT_EQ(out.str(), std::string(c.postfix) + "\n");
+    } catch (const OperatorNotInSet& e) {
+      EXPECT_STREQ(c.postfix, "");
+      EXPECT_EQ(e.kind(), Kind::kOperatorNotInSet);
+      EXPECT_EQ(e.column(), c.column);
+      EXPECT_EQ(e.byte(), c.op);
+      EXPECT_EQ(e.set(), *operatorSetNamed(c.set));
+    }
+    EXPECT_EQ(alloc::liveSince(before), 0);
+  }
+  std::istringstream in("ab+");
+  EXPECT_THROW(readExpression(in, Notation::kPostfix, "+x"), std::invalid_argument);
+  EXPECT_THROW(readExpression(in, Notation::kPostfix, "++"), std::invalid_argument);
+  EXPECT_THROW(readExpression(in, Notation::kPostfix, ""), std::invalid_argument);
+  const std::string text = "(a+b)*(c-d)/e";
+  long allocations = 0;
+  {
+    std::istringstream once(text);
+    const long start = alloc::calls();
+    releaseTree(readExpression(once, Notation::kInfix, "+-*/"));
+    allocations = alloc::calls() - start;
+  }
+  for (long n = 1; n <= allocations; ++n) {
+    const alloc::Mark before = alloc::mark();
+    std::istringstream again(text);
+    alloc::failAt(n);
+    EXPECT_THROW(releaseTree(readExpression(again, Notation::kInfix, "+-*/")), std::bad_alloc);
+    alloc::disarm();
+    EXPECT_EQ(alloc::liveSince(before), 0) << "allocation " << n;
+  }
+}
+
 // The readers keep the places of what waits, for the error that it never
 // comes to. Places as a reader gives them: offsets rising, lines of 700
 // places each, so that a line runs past what the stack holds in itself,

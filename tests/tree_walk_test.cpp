@@ -632,7 +632,7 @@ std::vector<WalkCase> cases() {
        "",
        "",
        "tree-walk: no operators 'and' for --operators: they are all (+ - * / % ^) or +* (the "
-       "program's), or with --random any set of them, such as +-*/\n" +
+       "program's), or any set of them, such as +-*/\n" +
            kTry,
        2},
       {"ProductNote",
@@ -1216,12 +1216,31 @@ std::vector<WalkCase> cases() {
        "",
        "tree-walk: --random writes expressions: it reads and grades none\n" + kTry,
        2},
-      {"RandomSetToRead",
-       {"--operators=+-", "-e", "ab+"},
+      // A set of operators read: another operator is an error at its
+      // token, which names the set; the unary minus goes with '-'.
+      {"SetRead",
+       {"--operators=-+", "--from=infix", "--post", "-e", "-a+b-c"},
+       "",
+       " a  -  b  +  c  - \n",
+       "",
+       0},
+      {"SetRefuses",
+       {"--operators=+-*/", "-e", "ab+c%"},
        "",
        "",
-       "tree-walk: --operators=+- is a set for --random to draw from: the readers take +* or "
-       "all\n" +
+       "tree-walk: -e:1:5: '%' is not one of the operators read: + * - /\nab+c%\n    ^\n",
+       1},
+      {"SetRefusesUnary",
+       {"--operators=*", "--post", "-e", "a~b*"},
+       "",
+       "",
+       "tree-walk: -e:1:2: the unary minus '~' is not one of the operators read: *\na~b*\n ^\n",
+       1},
+      {"SetTraced",
+       {"--operators=+-", "--trace=build", "-e", "ab+"},
+       "",
+       "",
+       "tree-walk: --trace=build reads all operators (the default) or +*, not --operators=+-\n" +
            kTry,
        2},
       {"RandomNoSuchSet",
@@ -1229,7 +1248,7 @@ std::vector<WalkCase> cases() {
        "",
        "",
        "tree-walk: no operators '+x' for --operators: they are all (+ - * / % ^) or +* (the "
-       "program's), or with --random any set of them, such as +-*/\n" +
+       "program's), or any set of them, such as +-*/\n" +
            kTry,
        2},
       {"OperandsToRead",

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -47,7 +48,8 @@ void NodeArena::releaseBlocks() noexcept {
 void* NodeArena::allocateInNewBlock(std::size_t size) {
   constexpr std::size_t kHeader = sizeof(Block);
   const std::size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
-  if (rounded < size || rounded > static_cast<std::size_t>(-1) - kHeader) {
+  // No object is larger than PTRDIFF_MAX bytes, so no such block is asked for.
+  if (rounded < size || rounded > static_cast<std::size_t>(PTRDIFF_MAX) - kHeader) {
     throw std::bad_alloc();
   }
   // Twice the last block, so that the blocks of a tree of n nodes number

@@ -41,6 +41,8 @@ class ExpressionError {
     kUnopenedParenthesis,  // a ')' closed no '('
     // Prefix (buildTreeFromPrefix).
     kTrailingInput,  // a byte came after a complete expression
+    // Any notation read with a set of operators (readers.h).
+    kOperatorNotInSet,  // an operator that the set leaves out
   };
 
   // The fault at `place`; for a fault at the end, the place just after the
@@ -175,6 +177,22 @@ class UnmatchedParenthesis : public std::runtime_error, public ExpressionError {
                                                               : "Unopened parenthesis."),
         ExpressionError(kind, offset, place, kind == Kind::kUnclosedParenthesis ? '(' : ')', 0) {}
   const char* what() const noexcept override { return std::runtime_error::what(); }
+};
+
+// An operator that the set of operators read leaves out ("Operator not in
+// the set."): set() is the set, such as "+-*/", in the order of the
+// textbook's table.
+class OperatorNotInSet : public std::runtime_error, public ExpressionError {
+ public:
+  OperatorNotInSet(Place place, char op, std::shared_ptr<const std::string> set)
+      : std::runtime_error("Operator not in the set."),
+        ExpressionError(Kind::kOperatorNotInSet, place.offset, place, op, 0),
+        set_(std::move(set)) {}
+  const char* what() const noexcept override { return std::runtime_error::what(); }
+  const std::string& set() const noexcept { return *set_; }
+
+ private:
+  std::shared_ptr<const std::string> set_;
 };
 
 // A stream that could not be read or written. what() is the message in full,

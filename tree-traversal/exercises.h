@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "tree-traversal/kinds.h"
+#include "tree-traversal/readers.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -58,10 +59,7 @@ struct Ingredients {
   Operands operands = Operands::kLetters;
 };
 
-// The set that `name` names: a non-empty string of the binary operators
-// above, each at most once, in any order, given back in their order, so
-// that "*+" is "+*"; none for anything else.
-std::optional<std::string> operatorSetNamed(std::string_view name);
+// operatorSetNamed, which names a set of operators, is readers.h's.
 
 // The most trees drawn for one of digits before giving up on a value.
 inline constexpr int kMostValueDraws = 10000;

@@ -12,6 +12,9 @@
 // call that succeeds leaves errno as it found it. Distinct trees may be
 // read on different threads at the same time, from distinct streams.
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "tree-traversal/arena.h"
 #include "tree-traversal/kinds.h"
@@ -66,6 +69,20 @@ node* buildTreeFromPrefix(std::istream& in);
 // alone. Throws as the readers above throw, each error at the first byte
 // of its token, with the whole token (ExpressionError::token()).
 node* readExpression(std::istream& in, Notation from, Operators operators);
+
+// The set that `name` names: a non-empty string of the binary operators
+// "+*-/%^", each at most once, in any order, given back in that order, so
+// that "*+" is "+*"; none for anything else.
+std::optional<std::string> operatorSetNamed(std::string_view name);
+
+// The textbook's reading with only the binary operators of `set`, a
+// non-empty string of "+-*/%^" each at most once, in any order (as
+// exercises.h's operatorSetNamed takes them), and the unary minus where
+// '-' is among them: another operator of the textbook's is
+// OperatorNotInSet at its token, and the rest is read as
+// readExpression(in, from, Operators::kTextbook) reads. A set of all six is
+// that reading. Throws std::invalid_argument for a set that is none.
+node* readExpression(std::istream& in, Notation from, std::string_view set);
 
 // The same, with every node made in `arena` (arena.h), a bump of a pointer
 // each: the tree is the arena's, never given to releaseTree, and valid

@@ -95,8 +95,9 @@ const char kUsageText[] =
     "      --from=NOTATION    read postfix (the default), infix or prefix\n"
     "      --operators=+*     read + and * alone, every other byte an operand of\n"
     "                         one character, as tree-traversal reads; all, the\n"
-    "                         default, is every operator above; with --random,\n"
-    "                         any set of + - * / % ^ to draw from (+-*/)\n"
+    "                         default, is every operator above; any set of\n"
+    "                         + - * / % ^ (+-*/) reads those alone, and is what\n"
+    "                         --random draws from\n"
     "\n"
     "Views:\n"
     "      --post      list the nodes in postorder (the default)\n"
@@ -221,7 +222,7 @@ std::optional<Status> parseFrom(const char* name, Settings& settings) {
   return std::nullopt;
 }
 
-// --operators=OPS: +* or all, or for --random a set of operators.
+// --operators=OPS: +* or all, or a set of operators to read and draw from.
 std::optional<Status> parseOperators(const char* name, Settings& settings) {
   const std::optional<Operators> o = operatorsNamed(name);
   settings.operatorSet.reset();
@@ -235,7 +236,7 @@ std::optional<Status> parseOperators(const char* name, Settings& settings) {
     return std::nullopt;
   }
   return usageError(unknownOperators(name, FrontEnd::kCommandLine) +
-                    ", or with --random any set of them, such as +-*/");
+                    ", or any set of them, such as +-*/");
 }
 
 // --operands=letters|digits, for --random.
@@ -391,9 +392,9 @@ std::optional<Status> checkGrading(const Settings& settings) {
     }
     return std::nullopt;
   }
-  if (settings.operatorSet.has_value()) {
-    return usageError("--operators=" + *settings.operatorSet +
-                      " is a set for --random to draw from: the readers take +* or all");
+  if (settings.operatorSet.has_value() && settings.traceBuild) {
+    return usageError("--trace=build reads all operators (the default) or +*, not --operators=" +
+                      *settings.operatorSet);
   }
   if (settings.operandsGiven) {
     return usageError("--operands is for --random");

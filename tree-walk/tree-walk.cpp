@@ -213,7 +213,9 @@ class Session {
         root.reset(buildTreeTraced(
             in, settings_.from, settings_.operators, out_, width_, heading + titleOf({true, {}})));
       } else {
-        root.reset(readExpression(in, settings_.from, settings_.operators));
+        root.reset(settings_.operatorSet.has_value()
+                       ? readExpression(in, settings_.from, *settings_.operatorSet)
+                       : readExpression(in, settings_.from, settings_.operators));
       }
     } catch (const ExpressionError& e) {
       const bool blank = e.kind() == ExpressionError::Kind::kNothingToBuild;
