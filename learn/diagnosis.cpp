@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "lib/abridged.h"
+#include "lib/operators.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
@@ -313,13 +315,6 @@ void textbookNotes(const ExpressionError& e,
       previous == '*') {
     note("'**' is no operator here: a power is written with '^', as in 2^3");
   }
-  if (known.find("\xc3\xb7") != std::string_view::npos) {
-    note(quotedToken("\xc3\xb7", charset) + " is no operator here: division is written with '/'");
-  }
-  if (known.find("\xc3\x97") != std::string_view::npos) {
-    note(quotedToken("\xc3\x97", charset) +
-         " is no operator here: multiplication is written with '*'");
-  }
   if (known.find_first_of("[]{}") != std::string_view::npos) {
     note("only '(' and ')' group: square and curly brackets are operands here");
   }
@@ -473,6 +468,40 @@ std::vector<Warning> warningsAbout(std::string_view head) {
     }
   }
   return {};
+}
+
+std::string typesetNote() {
+  return "typeset minus, times and division signs (as text copied from a PDF has them) are read "
+         "as -, * and /";
+}
+
+std::optional<Warning> typesetNoteAbout(std::string_view text) {
+  // Sought a lead byte at a time with memchr: the text is a whole file's
+  // first 64 KiB on every read, and most have none.
+  std::size_t first = text.size();
+  for (const Typeset& o : kTypeset) {
+    const std::string_view bytes(o.bytes);
+    for (std::size_t from = 0; from < first;) {
+      const void* const hit = std::memchr(text.data() + from, bytes[0], first - from);
+      if (hit == nullptr) {
+        break;
+      }
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      if (text.compare(at, bytes.size(), bytes) == 0) {
+        first = at;
+        break;
+      }
+      from = at + 1;
+    }
+  }
+  if (first == text.size()) {
+    return std::nullopt;
+  }
+  const std::string_view before = text.substr(0, first);
+  const std::size_t lineStart = before.rfind('\n') + 1;  // 0 on the first line
+  return Warning{static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+                 first - lineStart + 1,
+                 typesetNote()};
 }
 
 }  // namespace tree_traversal

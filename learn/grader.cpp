@@ -395,20 +395,6 @@ bool isLeftOut(std::string_view answer) {
   return tokens.empty() || (tokens.size() == 1 && (tokens[0] == "?" || tokens[0] == "-"));
 }
 
-// The operators as type sets them, and as they are typed.
-struct Typeset {
-  std::string_view set;
-  char typed;
-};
-constexpr Typeset kTypeset[] = {
-    {"\xE2\x88\x92", '-'},  // U+2212 minus sign
-    {"\xE2\x80\x93", '-'},  // U+2013 en dash
-    {"\xC3\x97", '*'},      // U+00D7 multiplication sign
-    {"\xC2\xB7", '*'},      // U+00B7 middle dot
-    {"\xE2\x88\x97", '*'},  // U+2217 asterisk operator
-    {"\xC3\xB7", '/'},      // U+00F7 division sign
-};
-
 // Whether a token of the tree holds one of them: then they are its own.
 bool holdsTypeset(const node* t) {
   std::vector<const node*> work{t};
@@ -419,7 +405,7 @@ bool holdsTypeset(const node* t) {
       continue;
     }
     for (const Typeset& o : kTypeset) {
-      if (tokenAt(x).find(o.set) != std::string_view::npos) {
+      if (tokenAt(x).find(o.bytes) != std::string_view::npos) {
         return true;
       }
     }
@@ -436,9 +422,10 @@ std::optional<std::string> typed(std::string_view answer) {
   for (std::size_t i = 0; i < answer.size();) {
     bool matched = false;
     for (const Typeset& o : kTypeset) {
-      if (answer.compare(i, o.set.size(), o.set) == 0) {
+      const std::string_view set(o.bytes);
+      if (answer.compare(i, set.size(), set) == 0) {
         out += o.typed;
-        i += o.set.size();
+        i += set.size();
         matched = changed = true;
         break;
       }

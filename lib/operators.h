@@ -40,6 +40,32 @@ inline constexpr int kProgramOperators = 2;
 inline constexpr Operator kNegation{'-', 3, Grouping::kRight, 1};
 inline constexpr char kNegationToken = '~';
 
+// The operators as type sets them, in UTF-8, and as they are typed: text
+// copied from a PDF or a word processor has them. The textbook's reading
+// takes each as its operator, in expressions and in answers alike.
+struct Typeset {
+  const char* bytes;  // two or three, the first a lead byte of the scanner's
+  char typed;
+};
+inline constexpr Typeset kTypeset[] = {
+    {"\xE2\x88\x92", '-'},  // U+2212 minus sign
+    {"\xE2\x80\x93", '-'},  // U+2013 en dash
+    {"\xC3\x97", '*'},      // U+00D7 multiplication sign
+    {"\xC2\xB7", '*'},      // U+00B7 middle dot
+    {"\xE2\x88\x97", '*'},  // U+2217 asterisk operator
+    {"\xC3\xB7", '/'},      // U+00F7 division sign
+};
+
+// Whether `b` begins one of them.
+constexpr bool beginsTypeset(unsigned char b) {
+  for (const Typeset& o : kTypeset) {
+    if (static_cast<unsigned char>(o.bytes[0]) == b) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An operand binds tighter than every operator.
 inline constexpr int kOperandPrecedence = 5;
 

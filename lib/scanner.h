@@ -35,8 +35,8 @@ struct Token {
 // What a byte is to the textbook's reading, before it is read on: a
 // blank, a byte of a word, an operator, a parenthesis (in infix), or a byte
 // that may begin a blank of several bytes (a no-break space, a byte-order
-// mark), which only the scanner reads; every other byte is an operand of
-// its own.
+// mark) or a typeset operator (operators.h), which only the scanner reads;
+// every other byte is an operand of its own.
 enum class ByteClass : unsigned char {
   kOther,
   kBlank,
@@ -65,7 +65,7 @@ constexpr ByteClass textbookClassOf(unsigned char b) {
   if (c == '(' || c == ')') {
     return c == '(' ? ByteClass::kOpen : ByteClass::kClose;
   }
-  return b == 0xc2 || b == 0xef ? ByteClass::kLead : ByteClass::kOther;
+  return b == 0xc2 || b == 0xef || beginsTypeset(b) ? ByteClass::kLead : ByteClass::kOther;
 }
 
 struct ByteClasses {
@@ -138,10 +138,11 @@ class RunBytes {
 };
 
 // The textbook's reading treats a tab, a carriage return and a no-break
-// space (U+00A0, in UTF-8) as blanks too, and skips a byte-order mark at
-// the start, so that a file from any editor reads as it looks; the
-// program's reading takes every byte but a space and a newline as a token.
-// Places count the bytes as they are.
+// space (U+00A0, in UTF-8) as blanks too, skips a byte-order mark at the
+// start, and reads a typeset operator (operators.h) as the one it stands
+// for, so that a file from any editor reads as it looks; the program's
+// reading takes every byte but a space and a newline as a token. Places
+// count the bytes as they are.
 class Scanner {
  public:
   // `negation`: the byte of the unary minus, or '\0' for none (infix, where
@@ -265,8 +266,16 @@ class Scanner {
         if (c == '\t' || c == '\r') {
           continue;
         }
-        if (static_cast<unsigned char>(c) == 0xc2 && followedBy("\xa0")) {
-          continue;  // a no-break space
+        if (const unsigned char b = static_cast<unsigned char>(c); b == 0xc2 || beginsTypeset(b)) {
+          const char spelled = spelledFrom(c);
+          if (spelled == ' ') {
+            continue;  // a no-break space
+          }
+          if (spelled != '\0') {
+            input_.markNode();
+            byte_ = spelled;
+            return {TokenType::kBinary, std::string_view(&byte_, 1), at};
+          }
         }
         if (static_cast<unsigned char>(c) == 0xef && at.offset == 1 && followedBy("\xbb\xbf")) {
           continue;  // a byte-order mark
@@ -318,6 +327,56 @@ class Scanner {
       return true;
     }
     return false;
+  }
+
+  // Reads on to see whether the bytes after the lead byte `lead` spell a
+  // no-break space (' ') or a typeset operator (the byte it stands for);
+  // '\0' where they spell neither, and the bytes read stay to be read as
+  // tokens. No byte is read past one that no spelling goes on with: a
+  // terminal would wait for it.
+  char spelledFrom(char lead) {
+    if (pending_ > 0 || atEnd_) {
+      return '\0';  // never so in the bytes that these start
+    }
+    char got[2]{};
+    Place gotAt[2]{};
+    std::size_t n = 0;
+    const auto spells = [&](std::string_view bytes) {
+      if (bytes.size() > 3 || bytes[0] != lead) {
+        return false;
+      }
+      for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (i > n) {
+          const int ch = atEnd_ ? std::char_traits<char>::eof() : input_.next();
+          if (ch == std::char_traits<char>::eof()) {
+            atEnd_ = true;
+            return false;
+          }
+          got[n] = std::char_traits<char>::to_char_type(ch);
+          gotAt[n] = input_.last();
+          ++n;
+        }
+        if (got[i - 1] != bytes[i]) {
+          return false;
+        }
+      }
+      return n == bytes.size() - 1;  // no byte of another read past it
+    };
+    char spelled = '\0';
+    if (spells("\xC2\xA0")) {
+      spelled = ' ';
+    }
+    for (const Typeset& o : kTypeset) {
+      if (spelled == '\0' && spells(o.bytes)) {
+        spelled = o.typed;
+      }
+    }
+    if (spelled == '\0') {
+      for (std::size_t i = 0; i < n; ++i) {
+        hold(std::char_traits<char>::to_int_type(got[i]), gotAt[i]);
+      }
+    }
+    return spelled;
   }
 
   void hold(int ch, Place at) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "lib/bytes.h"
@@ -15,6 +16,7 @@
 #include "tree-traversal/grader.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
+#include "tree-traversal/trace.h"
 #include "tree-traversal/tree-traversal.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/views.h"
@@ -362,6 +364,72 @@ TEST(Blanks, FromOtherSystems) {
   } catch (const ExpressionError& e) {
     EXPECT_EQ(e.column(), 5U);  // the '+', counted with the mark's bytes
   }
+}
+
+// The minus, times and division signs of typeset text are the operators
+// that they stand for in every notation of the textbook's reading, read the
+// same where a trace watches; a lead byte that spells none of them, alone,
+// before other bytes or at the end, is an operand as before; an error at
+// one stands at its first byte; and the program's reading takes each byte
+// as an operand.
+TEST(Typeset, OperatorsAsTyped) {
+  struct Case {
+    const char* text;
+    Notation from;
+    const char* postfix;  // as writePostfix writes the tree
+  };
+  for (const Case& c : {
+           Case{"a\xE2\x88\x92"
+                "b\xC3\x97"
+                "c",
+                Notation::kInfix,
+                "abc*-"},
+           Case{"(a \xE2\x80\x93 b) \xC2\xB7 c \xC3\xB7 d", Notation::kInfix, "ab-c*d/"},
+           Case{"\xE2\x88\x92"
+                "a\xE2\x88\x97"
+                "b",
+                Notation::kInfix,
+                "a~b*"},
+           Case{"a b \xE2\x88\x92 c \xC3\x97", Notation::kPostfix, "ab-c*"},
+           Case{"x1 y2 \xC3\xB7", Notation::kPostfix, "x1 y2 /"},
+           Case{"\xC3\x97 \xE2\x88\x92 a b c", Notation::kPrefix, "ab-c*"},
+           Case{"\xC2\xB7 12 3", Notation::kPrefix, "12 3 *"},
+           // Not one of them: each byte an operand.
+           Case{"a\xE2\x88++", Notation::kPostfix, "a\xE2\x88++"},
+           Case{"\xE2\x88\x93\xC3+*+", Notation::kPostfix, "\xE2\x88\x93\xC3+*+"},
+           Case{"a\xC3\xA9++", Notation::kPostfix, "a\xC3\xA9++"},
+           Case{"ab\xC3\xA9+++", Notation::kPostfix, "ab\xC3\xA9+++"},
+           Case{"a\xC3+", Notation::kPostfix, "a\xC3+"},
+           Case{"a\xE2*", Notation::kPostfix, "a\xE2*"},
+           Case{"a\xE2\x80\x93\xC2\xA0"
+                "b",
+                Notation::kInfix,
+                "ab-"},
+       }) {
+    SCOPED_TRACE(c.text);
+    const Tree tree = read(c.text, c.from);
+    EXPECT_EQ(written(writePostfix, tree.get()), c.postfix);
+    std::istringstream in(c.text);
+    std::ostringstream trace;
+    const Tree traced(buildTreeTraced(in, c.from, Operators::kTextbook, trace, 80));
+    EXPECT_EQ(written(writePostfix, traced.get()), c.postfix);
+  }
+  for (const auto& [text, from, column] : {std::tuple{"a \xE2\x88\x92", Notation::kPostfix, 3U},
+                                           std::tuple{"a\xC3\x97\xC3\xB7", Notation::kInfix, 4U},
+                                           std::tuple{"\xC3\xB7 a", Notation::kPrefix, 1U}}) {
+    SCOPED_TRACE(text);
+    try {
+      read(text, from);
+      FAIL() << "read";
+    } catch (const ExpressionError& e) {
+      EXPECT_EQ(e.column(), column);
+      EXPECT_EQ(e.byte(), text[column - 1] == '\xE2' ? '-' : text[column] == '\x97' ? '*' : '/');
+    }
+  }
+  EXPECT_THROW(read("a b \xE2\x88\x92", Notation::kPostfix, Operators::kProgram), ExpressionError);
+  EXPECT_EQ(
+      written(writePostfix, read("ab\xC3\x97+++", Notation::kPostfix, Operators::kProgram).get()),
+      "ab\xC3\x97+++");
 }
 
 // Each node's token framed by single spaces; the picture gives each its

@@ -649,16 +649,22 @@ std::vector<WalkCase> cases() {
        "tree-walk: -e:1:3: an operand is missing before '*'\n2**3\n  ^\n"
        "tree-walk: note: '**' is no operator here: a power is written with '^', as in 2^3\n",
        1},
-      {"DivisionSignNote",
-       {"--from=infix",
-        "-e",
-        "6\xc3\xb7"
-        "2"},
+      // As text copied from a PDF has them, noted once for the input.
+      {"TypesetInExpression",
+       {"--from=infix", "--postfix", "-e", "6\xc3\xb7(2\xe2\x88\x92x)\xc3\x97y"},
        "",
-       "",
-       "tree-walk: -e:1:2: an operator is missing before $'\\303\\267'\n6$'\\303'$'\\267'2\n ^\n"
-       "tree-walk: note: $'\\303\\267' is no operator here: division is written with '/'\n",
-       1},
+       "62x-/y*\n",
+       "tree-walk: -e:1:2: note: typeset minus, times and division signs (as text copied from "
+       "a PDF has them) are read as -, * and /\n",
+       0},
+      {"TypesetNotedOnce",
+       {"--lines", "--infix"},
+       "ab+\nab\xe2\x88\x92\nab\xc3\x97"
+       "c+\n",
+       "a+b\na-b\na*b+c\n",
+       "tree-walk: standard input:2:3: note: typeset minus, times and division signs (as text "
+       "copied from a PDF has them) are read as -, * and /\n",
+       0},
       {"BracketNote",
        {"--from=infix", "-e", "[a+b]*c"},
        "",
@@ -1092,7 +1098,7 @@ std::vector<WalkCase> cases() {
        "skipped\n",
        "",
        1},
-      {"TypesetOperators",
+      {"TypesetInAnswers",
        {"--pre", "--answers=-", "-e", "ab-c*"},
        "\xC3\x97 \xE2\x88\x92 a b c\n",
        "right\n",
@@ -1639,9 +1645,10 @@ std::vector<std::string> linesIn(const std::string& text) {
 // With the program's operators, tree-walk lists what the program lists,
 // and fails where it fails, whatever the bytes: random ones, drawn mostly
 // from operands, the operators of both readings, the blanks of both and
-// the leads of the blanks of several bytes.
+// the bytes of the blanks and typeset operators of several bytes.
 TEST(ProgramOperators, AsTheProgram) {
-  const std::string alphabet = std::string("ab+*-/^%~ \n\t\r()12.x") + "\xc2\xa0\xef\xbb\xbf";
+  const std::string alphabet =
+      std::string("ab+*-/^%~ \n\t\r()12.x") + "\xc2\xa0\xef\xbb\xbf\xe2\x88\x92\xc3\x97";
   std::mt19937 random(5);
   for (int n = 0; n < 150; ++n) {
     std::string input;

@@ -84,7 +84,7 @@ Diagnosis diagnoseAt(Place at,
 // line endings, a tab, a run of digits, the bytes of one UTF-8 character.
 // In the textbook's: what reading each word as one operand found (words()
 // of the error), a number or ')' straight before '(' (2(3+4)), "**" for a
-// power, a ÷ or a × typed for / or *, square or curly brackets, a '-' in
+// power, square or curly brackets, a '-' in
 // postfix or prefix that lacks its second operand (the unary minus is ~).
 // In both, an expression that reads in another notation, with what it is
 // in this one. Every byte of the input is shown as quoting.h shows it.
@@ -104,6 +104,15 @@ struct Warning {
   std::string message;
 };
 std::vector<Warning> warningsAbout(std::string_view head);
+
+// What to say where the textbook's reading took a typeset minus, times or
+// division sign (U+2212, U+2013, U+00D7, U+00B7, U+2217, U+00F7), as text
+// copied from a PDF has them, for the operator it stands for: the place
+// of the first in `text`, once a file. None where `text` has none.
+std::optional<Warning> typesetNoteAbout(std::string_view text);
+
+// The note's text alone, as a grader says it of an answer.
+std::string typesetNote();
 
 // What to say of a tree that is one operand, a name of several letters, as
 // `ab` is with the textbook's operators, where tree-traversal would read

@@ -53,8 +53,10 @@ node* buildTreeFromPrefix(std::istream& in);
 // binary operators, '^' binding tightest and grouping from the right, '*',
 // '/' and '%' next, '+' and '-' loosest, both from the left; operands are
 // numbers and names of several bytes (tokens.h) as well as other bytes of
-// one; and a tab, a carriage return, a no-break space (UTF-8) and a
-// byte-order mark at the start are blanks, as a space and a newline are:
+// one; a tab, a carriage return, a no-break space (UTF-8) and a
+// byte-order mark at the start are blanks, as a space and a newline are;
+// and the typeset minus, times and division signs in UTF-8 (U+2212 and
+// U+2013, U+00D7, U+00B7 and U+2217, U+00F7) are '-', '*' and '/':
 //  - infix: a '-' where an operand is due is the unary minus, which binds
 //    more loosely than '^' and more tightly than the rest: -a^2 is
 //    -(a^2), -a*b is (-a)*b; each run of letters, digits, '_' and '.' is

@@ -191,9 +191,7 @@ void ClassGrading::gradeFile(const std::string& path, const std::vector<SheetExp
   for (GradedAnswer& a : graded.answers) {
     if (!typographic && a.grade.has_value() && a.grade->typographic) {
       typographic = true;  // said once for the file, at its first
-      const std::string note =
-          "typeset minus, times and division signs (as text copied from a PDF has them) are "
-          "read as -, * and /";
+      const std::string note = typesetNote();
       tree_traversal::say(note, &answers, {a.line->number, 1}, Severity::kNote);
       if (settings_.feedback.has_value()) {
         feedback_ += "note: " + note + "\n";

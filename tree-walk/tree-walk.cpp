@@ -264,8 +264,16 @@ class Session {
     ++shown_;
     if (settings_.operators == Operators::kProgram) {
       sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
-    } else if (const std::string note = oneNameNote(root.get()); !note.empty()) {
-      say(note, nullptr, {}, Severity::kNote);
+    } else {
+      if (const std::string note = oneNameNote(root.get()); !note.empty()) {
+        say(note, nullptr, {}, Severity::kNote);
+      }
+      if (!typesetNoted_) {
+        if (const std::optional<Warning> w = typesetNoteAbout(origin.head())) {
+          typesetNoted_ = true;  // once for the input
+          say(w->message, &source, {w->line + origin.firstLine() - 1, w->column}, Severity::kNote);
+        }
+      }
     }
     try {
       if (class_ != nullptr) {
@@ -532,6 +540,7 @@ class Session {
   std::uint64_t right_ = 0;
   ClassGrading* class_ = nullptr;
   std::uint64_t keyed_ = 0;  // the expressions whose key was written
+  bool typesetNoted_ = false;
 };
 
 // Shows each -e expression in turn.
