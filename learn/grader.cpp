@@ -56,12 +56,12 @@ Walk walkFor(Answering view) {
   return Walk::kPreorder;
 }
 
-// The tokens of a walk, each node's; where `arity` is asked for, a unary
-// minus as kUnaryMinus, so that it is told from the binary one.
-Tokens tokensOf(const node* t, Answering view, bool arity) {
+// The tokens of a walk, each node's, the unary minus as kUnaryMinus, so
+// that it is told from the binary one.
+Tokens tokensOf(const node* t, Answering view) {
   Tokens tokens;
-  const auto visit = [&tokens, arity](const node* x) {
-    tokens.push_back(arity && isNegation(x) ? kUnaryMinus : tokenAt(x));
+  const auto visit = [&tokens](const node* x) {
+    tokens.push_back(isNegation(x) ? kUnaryMinus : tokenAt(x));
   };
   walkOf(walkFor(view), t, visit, Unwatched{});
   return tokens;
@@ -69,13 +69,38 @@ Tokens tokensOf(const node* t, Answering view, bool arity) {
 
 std::string quotedOf(std::string_view token) {
   if (token == kUnaryMinus) {
-    return "the unary '-'";
+    return "the unary minus";
   }
   return quotedToken(token);
 }
 
+// As the listings write it: the unary minus as '~'.
 std::string shownToken(std::string_view token) {
-  return token == kUnaryMinus ? std::string("-") : std::string(token);
+  return token == kUnaryMinus ? std::string(1, kNegationToken) : std::string(token);
+}
+
+// Whether the answer's token is the key's. In an answer's tokens as
+// written, the unary minus may be '~', as the listings, postfix and prefix
+// write it, or '-', as infix and the drawings do; in tokens of a tree read
+// from the answer, it is told apart already.
+struct Same {
+  bool written;
+  bool operator()(std::string_view due, std::string_view given) const {
+    return due == given || (written && due == kUnaryMinus && given.size() == 1 &&
+                            (given[0] == kNegationToken || given[0] == kNegation.token));
+  }
+};
+
+// The answer's '~' as the unary minus, where no operand of the key is a
+// '~' (as one of the program's reading may be).
+void unaryMinusOf(const Tokens& due, Tokens& given) {
+  const std::string_view tilde(&kNegationToken, 1);
+  if (std::find(due.begin(), due.end(), tilde) != due.end()) {
+    return;
+  }
+  for (std::string_view& token : given) {
+    token = token == tilde ? kUnaryMinus : token;
+  }
 }
 
 // Builds the mistakes of two sequences of tokens; `order` follows each
@@ -151,7 +176,9 @@ class Mistakes {
 // place, and changed ones. Of two alignments as good, the one that changes
 // a token rather than leaving one out and putting another in, and that
 // does so sooner, as a reader goes.
-std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a, const Tokens& b) {
+std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a,
+                                                         const Tokens& b,
+                                                         Same same) {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   const std::size_t width = m + 1;
@@ -165,7 +192,7 @@ std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a, const 
   for (std::size_t i = n; i-- > 0;) {
     edits[at(i, m)] = static_cast<std::uint32_t>(n - i);
     for (std::size_t j = m; j-- > 0;) {
-      const std::uint32_t changed = edits[at(i + 1, j + 1)] + (a[i] == b[j] ? 0 : 1);
+      const std::uint32_t changed = edits[at(i + 1, j + 1)] + (same(a[i], b[j]) ? 0 : 1);
       const std::uint32_t gapped = std::min(edits[at(i + 1, j)], edits[at(i, j + 1)]) + 1;
       edits[at(i, j)] = std::min(changed, gapped);
     }
@@ -173,7 +200,7 @@ std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a, const 
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (std::size_t i = 0, j = 0; i < n && j < m;) {
     const std::uint32_t here = edits[at(i, j)];
-    if (here == edits[at(i + 1, j + 1)] + (a[i] == b[j] ? 0 : 1)) {
+    if (here == edits[at(i + 1, j + 1)] + (same(a[i], b[j]) ? 0 : 1)) {
       pairs.emplace_back(i++, j++);
     } else if (here == edits[at(i + 1, j)] + 1) {
       ++i;  // the key's token is left out
@@ -185,7 +212,7 @@ std::vector<std::pair<std::size_t, std::size_t>> aligned(const Tokens& a, const 
 }
 
 // The grade of two sequences of tokens.
-Grade compared(const Tokens& due, const Tokens& given, const char* order) {
+Grade compared(const Tokens& due, const Tokens& given, const char* order, Same same) {
   Grade g{false, 0, std::max(due.size(), given.size()), {}, ""};
   Mistakes mistakes(due, given, order, g);
   const std::uint64_t pairs =
@@ -193,7 +220,7 @@ Grade compared(const Tokens& due, const Tokens& given, const char* order) {
   if (pairs > kMostPairs) {
     const std::size_t both = std::min(due.size(), given.size());
     for (std::size_t i = 0; i < both; ++i) {
-      if (due[i] == given[i]) {
+      if (same(due[i], given[i])) {
         ++g.inPlace;
       } else {
         mistakes.wrong(i, i);
@@ -203,9 +230,9 @@ Grade compared(const Tokens& due, const Tokens& given, const char* order) {
   } else {
     std::size_t i = 0;
     std::size_t j = 0;
-    for (const auto& [ki, aj] : aligned(due, given)) {
+    for (const auto& [ki, aj] : aligned(due, given, same)) {
       mistakes.gap(i, ki, j, aj);
-      if (due[ki] == given[aj]) {
+      if (same(due[ki], given[aj])) {
         ++g.inPlace;
       } else {
         mistakes.wrong(ki, aj);
@@ -370,19 +397,15 @@ Grade graded(const node* t, Answering view, std::string_view answer, Operators o
   if (view == Answering::kInfix) {
     std::istringstream in{std::string(answer)};
     const Tree given(readExpression(in, Notation::kInfix, operators));
-    g = compared(tokensOf(t, view, true), tokensOf(given.get(), view, true), " in preorder");
+    g = compared(tokensOf(t, view), tokensOf(given.get(), view), " in preorder", Same{false});
     if (!g.right) {
       groupingOf(t, given.get(), g);
     }
-  } else if (view == Answering::kPostfix) {
-    // The postfix form writes the unary minus as its own token.
-    Tokens given = answered(answer, hasLongTokens(t));
-    for (std::string_view& token : given) {
-      token = token.size() == 1 && token[0] == kNegationToken ? kUnaryMinus : token;
-    }
-    g = compared(tokensOf(t, view, true), given, "");
   } else {
-    g = compared(tokensOf(t, view, false), answered(answer, hasLongTokens(t)), "");
+    const Tokens due = tokensOf(t, view);
+    Tokens given = answered(answer, hasLongTokens(t));
+    unaryMinusOf(due, given);
+    g = compared(due, given, "", Same{true});
   }
   wordsOf(g);
   return g;
@@ -454,7 +477,7 @@ Grade ungraded(const node* t, Answering view, std::string_view answer, Operators
   g.right = false;
   g.skipped = true;
   g.inPlace = 0;
-  g.outOf = tokensOf(t, view, true).size();
+  g.outOf = tokensOf(t, view).size();
   g.says = "skipped";
   return g;
 }
@@ -481,9 +504,9 @@ std::string keyOf(const node* t, Answering view) {
   } else if (view == Answering::kPostfix) {
     writePostfix(t, out);
   } else {
-    const Tokens tokens = tokensOf(t, view, false);
+    const Tokens tokens = tokensOf(t, view);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      out << (i == 0 ? "" : " ") << tokens[i];
+      out << (i == 0 ? "" : " ") << shownToken(tokens[i]);
     }
   }
   std::string key = out.str();

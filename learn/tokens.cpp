@@ -12,6 +12,8 @@ namespace tree_traversal {
 
 std::string_view tokenOf(const node* t) noexcept { return tokenAt(t); }
 
+std::string_view listedTokenOf(const node* t) noexcept { return listedToken(t); }
+
 node* nodeOf(std::string_view token, node* left, node* right) {
   if (token.empty() || token == " ") {
     throw std::invalid_argument("a node's token is neither empty nor a space");

@@ -430,7 +430,7 @@ class WalkTrace {
   void flush() { lines_.flush(); }
 
  private:
-  static std::string entryOf(const node* t) { return t == s_z ? "z" : quoted(tokenAt(t)); }
+  static std::string entryOf(const node* t) { return t == s_z ? "z" : quoted(listedToken(t)); }
 
   void log(char kind, const node* t) { events_.emplace_back(kind, t); }
 

@@ -45,23 +45,16 @@ class Output {
     }
   }
 
-  // A node as the listings show it: a space, its token, a space. A byte's
-  // in one step where the buffer has room for all three, as it has but at
-  // the end of each block; else a byte at a time, each checked.
+  // A node as the listings show it: a space, its token (listedToken), a
+  // space. A byte's in one step where the buffer has room for all three,
+  // as it has but at the end of each block; else a byte at a time, each
+  // checked.
   void framed(const node* t) {
     const char c = t->info;
-    if (c == kLongToken) {
-      const std::string_view token = tokenAt(t);
-      if (!BufferAreas::putFramed(access_.buffer(), token, readableAt(t, token))) {
-        put(' ');
-        put(token);
-        put(' ');
-      }
-    } else if (!BufferAreas::putFramed(access_.buffer(), c)) {
-      put(' ');
-      put(c);
-      put(' ');
+    if (c != kLongToken && c != kNegation.token && BufferAreas::putFramed(access_.buffer(), c)) {
+      return;
     }
+    framedSlowly(t);
   }
 
   void flush() {
@@ -77,6 +70,23 @@ class Output {
   }
 
  private:
+  // A token of several bytes, a '-' (which may be the unary minus), or a
+  // byte where the buffer lacks room: apart, so that the walks inline the
+  // rest.
+  [[gnu::noinline]] void framedSlowly(const node* t) {
+    const std::string_view token = listedToken(t);
+    if (t->info == kLongToken &&
+        BufferAreas::putFramed(access_.buffer(), token, readableAt(t, token))) {
+      return;
+    }
+    if (token.size() == 1 && BufferAreas::putFramed(access_.buffer(), token[0])) {
+      return;
+    }
+    put(' ');
+    put(token);
+    put(' ');
+  }
+
   BufferAccess access_;
 };
 

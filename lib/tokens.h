@@ -17,6 +17,7 @@
 
 #include "lib/bytes.h"
 #include "lib/nodes.h"
+#include "lib/operators.h"
 #include "tree-traversal/tree.h"
 
 namespace tree_traversal {
@@ -44,6 +45,19 @@ inline std::string_view tokenAt(const node* t) {
   // The node is a Word's first member, so the one's address is the other's.
   const auto* const w = reinterpret_cast<const Word*>(t);
   return {reinterpret_cast<const char*>(w + 1), w->size};
+}
+
+// Whether the node is a unary minus: a '-' over its right child alone.
+inline bool isUnaryMinus(const node* t) {
+  return t->info == kNegation.token && t->l == s_z && t->r != s_z;
+}
+
+// A node's token as the listings and the walks' traces write it: the
+// unary minus as postfix and prefix write it (kNegationToken), so that a
+// listing of a textbook tree is its postfix or prefix with blanks.
+inline std::string_view listedToken(const node* t) {
+  static constexpr char kListedNegation = kNegationToken;
+  return isUnaryMinus(t) ? std::string_view(&kListedNegation, 1) : tokenAt(t);
 }
 
 // A node of the given token, with both children s_z; a token of one byte

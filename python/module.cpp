@@ -392,9 +392,8 @@ std::vector<const node*> levelOrder(const node* root) {
 struct NodeRef {
   HeldPtr held;
   const node* at;
-  // As the listings write it: the unary minus is the '-' whose left child
-  // is missing.
-  py::str token() const { return tokenText(tokenOf(at)); }
+  // As the listings write it: the unary minus is "~".
+  py::str token() const { return tokenText(listedTokenOf(at)); }
   std::optional<NodeRef> child(const node* c) const {
     if (c == s_z) {
       return std::nullopt;

@@ -104,7 +104,10 @@ def main():
                   kids[1] == SVG + "text", f"{text!r}: a node holds {kids}")
             check(not list(g.iter(SVG + "g"))[1:], f"{text!r}: nested nodes")
         tokens = [g.find(SVG + "text").text for g in nodes]
-        level = run(walk, "--level", "--operators=all", *args).decode().split()
+        # The listing writes the unary minus '~'; the drawing, '-' over its
+        # one child.
+        level = ["-" if t == "~" else t
+                 for t in run(walk, "--level", "--operators=all", *args).decode().split()]
         if "\x01" not in text:
             check(tokens == level, f"{text!r}: tokens {tokens}, not {level}")
         else:

@@ -466,11 +466,13 @@ TEST(Views, OfTokens) {
   EXPECT_NE(dot.str().find("n0 -> n1;\n  n1 [label=\"ab1\"];\n}"), std::string::npos) << dot.str();
   std::ostringstream inorder;
   traverseInorder(minus.get(), inorder);
-  EXPECT_EQ(inorder.str(), " -  ab1 \n");
+  EXPECT_EQ(inorder.str(), " ~  ab1 \n");  // the listings' unary minus
 }
 
-// Answers of several-byte tokens, separated by blanks, and a unary minus
-// told from the binary one in an infix answer.
+// Answers of several-byte tokens, separated by blanks; a unary minus told
+// from the binary one in an infix answer; and in a listing, written '~' as
+// the listings write it or '-' as the drawings do, but never a '~' for the
+// binary one.
 TEST(Grading, OfTokens) {
   struct Case {
     const char* expression;
@@ -492,8 +494,15 @@ TEST(Grading, OfTokens) {
              Answering::kInfix,
              "-(a-b)",
              "wrong, score 0.5: node 1 in preorder: expected '-', the answer has the unary "
-             "'-'; node 2 in preorder: expected the unary '-', the answer has '-'; "
-             "the key groups -a first, the answer a-b"}}) {
+             "minus; node 2 in preorder: expected the unary minus, the answer has '-'; "
+             "the key groups -a first, the answer a-b"},
+        Case{"-a-b", Answering::kPostorder, "a ~ b -", "right"},
+        Case{"-a-b", Answering::kPreorder, "- - a b", "right"},
+        Case{"-a-b", Answering::kPostfix, "a-b-", "right"},
+        Case{"-a-b",
+             Answering::kPostorder,
+             "a ~ b ~",
+             "wrong, score 0.75: node 4: expected '-', the answer has the unary minus"}}) {
     SCOPED_TRACE(c.answer);
     const Tree tree = read(c.expression, Notation::kInfix);
     EXPECT_EQ(grade(tree.get(), c.view, c.answer, Operators::kTextbook).says, c.says);

@@ -98,6 +98,22 @@ TEST(Trace, PostorderWithItsMarker) {
             "marker   popped '*'; wrote '*'\n");
 }
 
+// The unary minus as the listings write it, told from the binary one.
+TEST(Trace, UnaryMinusAsListed) {
+  std::istringstream in("a~b-");
+  const Tree tree(readExpression(in, Notation::kPostfix, Operators::kTextbook));
+  std::ostringstream out;
+  traceWalk(tree.get(), Walk::kPostorder, out, 80);
+  EXPECT_EQ(out.str(),
+            "step     what it did                           stack, bottom to top\n"
+            "descend  pushed '-' z 'b'                      '-'  z  'b'\n"
+            "descend  pushed '~' z                          '-'  z  'b'  '~'  z\n"
+            "leaf     wrote 'a'; popped z                   '-'  z  'b'  '~'\n"
+            "marker   popped '~'; wrote '~'; popped 'b'     '-'  z\n"
+            "leaf     wrote 'b'; popped z                   '-'\n"
+            "marker   popped '-'; wrote '-'\n");
+}
+
 TEST(Trace, PreInAndLevelorder) {
   EXPECT_EQ(walked("ab+c*", Walk::kPreorder),
             "step     what it did                           stack, bottom to top\n"

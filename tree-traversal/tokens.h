@@ -17,6 +17,11 @@ namespace tree_traversal {
 // it. Valid while the node is.
 std::string_view tokenOf(const node* t) noexcept;
 
+// The token as the listings and the walks' traces write it: the unary
+// minus as "~", as postfix and prefix write it; every other node's as
+// tokenOf gives it.
+std::string_view listedTokenOf(const node* t) noexcept;
+
 // A node of the given token over the given children, null or s_z where
 // one is missing, as the readers make it: a token of one byte is the
 // node's info, a longer one lies beside it. For the unary minus, the token

@@ -207,9 +207,9 @@ def test_nodes_walked_by_hand():
     root = tree.root
     assert root.token == "*"
     minus = root.left
-    # As the listings write it: the unary minus is the '-' without a left child.
-    assert minus.token == "-" and minus.left is None and minus.right.token == "a"
-    assert tree.postorder() == ["a", "-", "b", "*"]
+    # As the listings write it: the unary minus is '~', without a left child.
+    assert minus.token == "~" and minus.left is None and minus.right.token == "a"
+    assert tree.postorder() == ["a", "~", "b", "*"]
     assert root.right.left is None and root.right.right is None
 
     def postorder(node):

@@ -126,9 +126,9 @@ NodeLike = Union["Node", str, Tuple[Any, ...]]
 class Node:
     """A node of a tree: its token, and its children, ``None`` where missing.
 
-    A token is what the listings write: the unary minus is ``-``, told
-    from the binary one by its missing ``left`` child, its one operand its
-    ``right`` child. By hand it is ``Node("~", operand)`` or
+    A token is what the listings write: the unary minus is ``~``, as in
+    postfix and prefix, with its one operand its ``right`` child and no
+    ``left`` one. By hand it is ``Node("~", operand)`` or
     ``Node("-", None, operand)``.
     Nodes of a tree are read from :attr:`Tree.root`, and keep their tree
     alive. Nodes are built by hand too, and a :class:`Tree` made of them::
