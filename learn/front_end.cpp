@@ -38,6 +38,20 @@ constexpr WalkEntry kWalks[] = {
     {"level", Walk::kLevelorder},
 };
 
+// The postorder walk's ways, each a trace of its own.
+struct PostorderEntry {
+  const char* name;
+  PostorderBy by;
+  const char* title;
+};
+constexpr PostorderEntry kPostorders[] = {
+    {"post", PostorderBy::kMarker, "the postorder walk"},
+    {"post:two-stacks", PostorderBy::kTwoStacks, "the postorder walk on two stacks"},
+    {"post:last-visited",
+     PostorderBy::kLastVisited,
+     "the postorder walk with the node last visited"},
+};
+
 struct GradedEntry {
   const char* name;
   Answering answering;
@@ -152,6 +166,11 @@ std::optional<TraceName> traceNamed(std::string_view name) {
   if (name == "value") {
     return TraceName{false, Walk::kPostorder, true};
   }
+  for (const PostorderEntry& e : kPostorders) {
+    if (name == e.name) {
+      return TraceName{false, Walk::kPostorder, false, e.by};
+    }
+  }
   for (const WalkEntry& e : kWalks) {
     if (name == e.name) {
       return TraceName{false, e.walk};
@@ -170,8 +189,14 @@ const char* nameOf(Walk w) {
 }
 
 std::string traceNames() {
-  return "build, value, " +
-         listed(kWalks, " and ", [](const char* name) { return std::string(name); });
+  std::string names = "build, value, ";
+  for (const PostorderEntry& e : kPostorders) {
+    names += std::string(e.name) + ", ";
+  }
+  // The walks' after the postorder walk's ways, which name it first.
+  const std::string walks =
+      listed(kWalks, " and ", [](const char* name) { return std::string(name); });
+  return names + walks.substr(walks.find(", ") + 2);
 }
 
 std::string unknownTrace(std::string_view name) {
@@ -194,6 +219,11 @@ std::string traceTitle(const TraceName& trace) {
       return "the level-order walk";
     case Walk::kPostorder:
       break;
+  }
+  for (const PostorderEntry& e : kPostorders) {
+    if (e.by == trace.by) {
+      return e.title;
+    }
   }
   return "the postorder walk";
 }

@@ -389,9 +389,13 @@ class WorkMirror {
 // at the end of each of its steps.
 class WalkTrace {
  public:
-  WalkTrace(std::ostream& out, std::size_t width, bool queue)
-      : lines_(out, width, 7, 36), work_(queue) {
-    lines_.write("step", "what it did", queue ? "queue, first to last" : "stack, bottom to top");
+  WalkTrace(std::ostream& out, std::size_t width, bool queue, bool twoStacks = false)
+      : lines_(out, width, 7, 36), work_(queue), second_(false), twoStacks_(twoStacks) {
+    lines_.write("step",
+                 "what it did",
+                 twoStacks ? "first | second, bottom to top"
+                 : queue   ? "queue, first to last"
+                           : "stack, bottom to top");
   }
 
   void pushed(const node* t) {
@@ -403,28 +407,40 @@ class WalkTrace {
     log('-', t);
   }
   void visited(const node* t) { log('w', t); }
+  void pushedSecond(const node* t) {
+    second_.push(t);
+    log('>', t);
+  }
+  void poppedSecond(const node* t) {
+    second_.pop();
+    log('<', t);
+  }
 
   void step(const char* name) {
+    // A node popped off the first stack and pushed on the second is moved.
+    for (std::size_t i = 0; i + 1 < events_.size(); ++i) {
+      if (events_[i].first == '-' && events_[i + 1].first == '>' &&
+          events_[i].second == events_[i + 1].second) {
+        events_[i].first = 'm';
+        events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      }
+    }
     std::string did;
     char kind = '\0';
+    const bool queue = work_.isQueue();
     for (const auto& [k, t] : events_) {
       if (k != kind) {
-        const bool queue = work_.isQueue();
-        did += (did.empty() ? "" : "; ") + std::string(k == '+'   ? (queue ? "put" : "pushed")
-                                                       : k == '-' ? (queue ? "took" : "popped")
-                                                                  : "wrote");
+        did += (did.empty() ? "" : "; ") +
+               std::string(k == '+' || k == '>'   ? (queue ? "put" : "pushed")
+                           : k == '-' || k == '<' ? (queue ? "took" : "popped")
+                           : k == 'm'             ? "moved"
+                                                  : "wrote");
         kind = k;
       }
       did += " " + entryOf(t);
     }
     events_.clear();
-    lines_.write(name,
-                 did,
-                 fitted(
-                     work_.items().size(),
-                     [this](std::size_t i) { return entryOf(work_.items()[i]); },
-                     lines_.room(),
-                     work_.isQueue()));
+    lines_.write(name, did, stacks());
   }
 
   void flush() { lines_.flush(); }
@@ -434,8 +450,33 @@ class WalkTrace {
 
   void log(char kind, const node* t) { events_.emplace_back(kind, t); }
 
+  // The work stack or queue, or both stacks, split by " | ", each given
+  // room in proportion to its entries.
+  std::string stacks() const {
+    const auto of = [](const WorkMirror& m, std::size_t room) {
+      return fitted(
+          m.items().size(),
+          [&m](std::size_t i) { return entryOf(m.items()[i]); },
+          room,
+          m.isQueue());
+    };
+    const std::size_t room = lines_.room();
+    if (!twoStacks_) {
+      return of(work_, room);
+    }
+    const std::size_t entries = work_.items().size() + second_.items().size();
+    const std::size_t rest = room > 3 ? room - 3 : 0;
+    const std::size_t forFirst =
+        entries == 0 ? rest / 2 : std::max<std::size_t>(rest * work_.items().size() / entries, 5);
+    const std::size_t forSecond = rest > forFirst ? rest - forFirst : 0;
+    std::string text = of(work_, forFirst);
+    return text + (text.empty() ? "| " : " | ") + of(second_, forSecond);
+  }
+
   Lines lines_;
   WorkMirror work_;
+  WorkMirror second_;  // of the walk on two stacks
+  bool twoStacks_;
   std::vector<std::pair<char, const node*>> events_;
 };
 
@@ -462,6 +503,18 @@ class StepRecorder {
     }
   }
   void visited(const node* t) { step_.wrote.push_back(number_.at(t)); }
+  void pushedSecond(const node* t) {
+    second_.push(t);
+    if (pushed_ == nullptr) {
+      pushed_ = t;
+    }
+  }
+  void poppedSecond(const node* t) {
+    second_.pop();
+    if (taken_ == nullptr) {
+      taken_ = t;
+    }
+  }
 
   void step(const char* name) {
     step_.name = name;
@@ -471,6 +524,9 @@ class StepRecorder {
                                          : WalkStep::kMarker;
     for (const node* x : work_.items()) {
       step_.stack.push_back(x == s_z ? WalkStep::kMarker : number_.at(x));
+    }
+    for (const node* x : second_.items()) {
+      step_.second.push_back(number_.at(x));
     }
     steps_.push_back(std::move(step_));
     step_ = WalkStep{};
@@ -482,6 +538,7 @@ class StepRecorder {
 
  private:
   WorkMirror work_;
+  WorkMirror second_{false};
   std::unordered_map<const node*, std::size_t> number_;
   WalkStep step_{};
   const node* taken_ = nullptr;
@@ -548,19 +605,31 @@ node* buildTreeTraced(std::istream& in,
   return root;
 }
 
-std::vector<WalkStep> walkSteps(const node* t, Walk walk) {
+std::vector<WalkStep> walkSteps(const node* t, Walk walk, PostorderBy by) {
   StepRecorder recorder(t, walk == Walk::kLevelorder);
   const Watching<StepRecorder> watching{recorder};
-  walkOf(
-      walk, t, [](const node* /*x*/) {}, watching);
+  if (walk == Walk::kPostorder) {
+    postorderWalkBy(
+        by, t, [](const node* /*x*/) {}, watching);
+  } else {
+    walkOf(
+        walk, t, [](const node* /*x*/) {}, watching);
+  }
   return recorder.steps();
 }
 
-void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width) {
-  WalkTrace walkTrace(out, width, walk == Walk::kLevelorder);
+void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width, PostorderBy by) {
+  const bool postorder = walk == Walk::kPostorder;
+  WalkTrace walkTrace(
+      out, width, walk == Walk::kLevelorder, postorder && by == PostorderBy::kTwoStacks);
   const Watching<WalkTrace> trace{walkTrace};
-  walkOf(
-      walk, t, [](const node* /*x*/) {}, trace);
+  if (postorder) {
+    postorderWalkBy(
+        by, t, [](const node* /*x*/) {}, trace);
+  } else {
+    walkOf(
+        walk, t, [](const node* /*x*/) {}, trace);
+  }
   walkTrace.flush();
 }
 

@@ -256,6 +256,96 @@ void textbookLevelorderWalk(const node* t, Visit visit, Watch watch) {
   }
 }
 
+// Postorder on two stacks, as textbooks teach it: the root goes on the
+// first; each step moves the node on top of the first onto the second and
+// pushes its children on the first, the left one first; once the first is
+// empty, the second holds the tree in postorder from its top down, and
+// each step takes a node off it and writes it. Its steps: start, move and
+// write.
+template <class Visit, class Watch>
+void twoStacksPostorderWalk(const node* t, Visit visit, Watch watch) {
+  if (t == nullptr || t == s_z) {
+    return;
+  }
+  Stack<const node*> first(50);
+  Stack<const node*> second(50);
+  first.push(t);
+  watch.pushed(t);
+  watch.step("start");
+  while (first.empty() == 0) {
+    const node* const x = first.pop();
+    watch.popped(x);
+    second.push(x);
+    watch.pushedSecond(x);
+    for (const node* const c : {x->l, x->r}) {
+      if (c != s_z) {
+        first.push(c);
+        watch.pushed(c);
+      }
+    }
+    watch.step("move");
+  }
+  while (second.empty() == 0) {
+    const node* const x = second.pop();
+    watch.poppedSecond(x);
+    visit(x);
+    watch.visited(x);
+    watch.step("write");
+  }
+}
+
+// Postorder on one stack and the node last visited, as textbooks teach it:
+// down the left spine, stacking each node; then, where the node on top has
+// a right child that is not the node last visited, down from that child;
+// else the node on top is due: it comes off, is written, and is the node
+// last visited. Its steps: descend, right and visit.
+template <class Visit, class Watch>
+void lastVisitedPostorderWalk(const node* t, Visit visit, Watch watch) {
+  if (t == nullptr || t == s_z) {
+    return;
+  }
+  Stack<const node*> work(50);
+  const auto descend = [&work, &watch](const node* x) {
+    for (; x != s_z; x = x->l) {
+      work.push(x);
+      watch.pushed(x);
+    }
+  };
+  descend(t);
+  watch.step("descend");
+  const node* last = nullptr;
+  while (work.empty() == 0) {
+    const node* const top = work.top();
+    if (top->r != s_z && top->r != last) {
+      descend(top->r);
+      watch.step("right");
+    } else {
+      work.pop();
+      watch.popped(top);
+      visit(top);
+      watch.visited(top);
+      last = top;
+      watch.step("visit");
+    }
+  }
+}
+
+// The postorder walk as it is asked for.
+template <class Visit, class Watch>
+void postorderWalkBy(PostorderBy by, const node* t, Visit visit, Watch watch) {
+  switch (by) {
+    case PostorderBy::kMarker:
+      postorderWalk(t, visit, watch);
+      break;
+    case PostorderBy::kTwoStacks:
+      twoStacksPostorderWalk(t, visit, watch);
+      break;
+    case PostorderBy::kLastVisited:
+      lastVisitedPostorderWalk(t, visit, watch);
+      break;
+  }
+}
+
 // The walk named at run time: for a trace, the grader and the places of
 // tokens, which are each asked for one.
 template <class Visit, class Watch>

@@ -33,6 +33,8 @@
 // each that comes off, each node that it visits, and the end of each of its
 // steps, by name:
 //   pushed(t), popped(t), visited(t), step(name)
+// and the postorder walk on two stacks, of its second:
+//   pushedSecond(t), poppedSecond(t)
 #include <string_view>
 
 #include "tree-traversal/errors.h"
@@ -67,6 +69,8 @@ struct Unwatched {
   void popped(const node* /*t*/) {}
   void visited(const node* /*t*/) {}
   void step(const char* /*name*/) {}
+  void pushedSecond(const node* /*t*/) {}
+  void poppedSecond(const node* /*t*/) {}
 };
 
 // The watcher of a traced reader or walk: each call goes on to the trace,
@@ -99,6 +103,8 @@ struct Watching {
   void popped(const node* t) { trace.popped(t); }
   void visited(const node* t) { trace.visited(t); }
   void step(const char* name) { trace.step(name); }
+  void pushedSecond(const node* t) { trace.pushedSecond(t); }
+  void poppedSecond(const node* t) { trace.poppedSecond(t); }
 };
 
 }  // namespace tree_traversal

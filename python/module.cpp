@@ -577,8 +577,8 @@ py::list steps(const Held& held,
         // the steps up to it are the trace; value() says why
       }
     } else {
-      traceWalk(t, traced->walk, out, width);
-      data = walkSteps(t, traced->walk);
+      traceWalk(t, traced->walk, out, width, traced->by);
+      data = walkSteps(t, traced->walk, traced->by);
     }
   }
   if (!readsBack) {

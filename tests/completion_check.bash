@@ -29,7 +29,8 @@ expect 'infix' tree-walk --from = i
 expect 'infix' tree-walk --from=i
 expect 'postfix prefix' tree-walk --from p
 expect '' tree-walk -e ab
-expect 'post,pre' tree-walk --trace post,p
+expect 'post,post:two-stacks post,post:last-visited post,pre' tree-walk --trace post,p
+expect 'post:two-stacks' tree-walk --trace post:t
 expect 'build' tree-walk --trace b
 expect 'value' tree-walk --trace=v
 expect '+*' tree-walk --operators=+

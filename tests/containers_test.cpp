@@ -181,9 +181,11 @@ TEST(Stack, PopsInReverse) {
     s.push(&item);
   }
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    ASSERT_EQ(s.top(), &*it);  // and leaves it there
     ASSERT_EQ(s.pop(), &*it);
   }
   EXPECT_EQ(s.empty(), 1);
+  EXPECT_THROW(s.top(), std::underflow_error);
 }
 
 TEST(Queue, GetsInOrder) {

@@ -185,7 +185,17 @@ TEST(FrontEnd, Names) {
   EXPECT_EQ(traceNamed("level")->walk, Walk::kLevelorder);
   EXPECT_TRUE(traceNamed("build")->build);
   EXPECT_FALSE(traceNamed("").has_value());
-  EXPECT_EQ(traceNames(), "build, value, post, pre, in and level");
+  EXPECT_EQ(traceNames(),
+            "build, value, post, post:two-stacks, post:last-visited, pre, in and level");
+  for (const auto& [name, by] : {std::pair{"post", PostorderBy::kMarker},
+                                 std::pair{"post:two-stacks", PostorderBy::kTwoStacks},
+                                 std::pair{"post:last-visited", PostorderBy::kLastVisited}}) {
+    ASSERT_TRUE(traceNamed(name).has_value()) << name;
+    EXPECT_EQ(traceNamed(name)->walk, Walk::kPostorder);
+    EXPECT_EQ(traceNamed(name)->by, by);
+  }
+  EXPECT_EQ(traceTitle(*traceNamed("post:two-stacks")), "the postorder walk on two stacks");
+  EXPECT_FALSE(traceNamed("post:").has_value());
   EXPECT_EQ(gradedViewNamed("infix"), Answering::kInfix);
   EXPECT_FALSE(gradedViewNamed("draw").has_value());
   EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level, --infix or --postfix");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -114,6 +115,64 @@ TEST(Trace, UnaryMinusAsListed) {
             "marker   popped '-'; wrote '-'\n");
 }
 
+// The postorder walk as textbooks teach it besides: on two stacks, and on
+// one stack with the node last visited, each a node written a step; their
+// steps as data hold the same stacks, the second stack's too.
+TEST(Trace, PostorderAsTextbooksTeachIt) {
+  const Tree tree(support::buildFrom("ab+c*"));
+  struct Case {
+    PostorderBy by;
+    const char* trace;
+  };
+  for (const Case& c : {
+           Case{PostorderBy::kTwoStacks,
+                "step     what it did                           first | second, bottom to top\n"
+                "start    pushed '*'                            '*' |\n"
+                "move     moved '*'; pushed '+' 'c'             '+'  'c' | '*'\n"
+                "move     moved 'c'                             '+' | '*'  'c'\n"
+                "move     moved '+'; pushed 'a' 'b'             'a'  'b' | '*'  'c'  '+'\n"
+                "move     moved 'b'                             'a' | '*'  'c'  '+'  'b'\n"
+                "move     moved 'a'                             | '*'  'c'  '+'  'b'  'a'\n"
+                "write    popped 'a'; wrote 'a'                 | '*'  'c'  '+'  'b'\n"
+                "write    popped 'b'; wrote 'b'                 | '*'  'c'  '+'\n"
+                "write    popped '+'; wrote '+'                 | '*'  'c'\n"
+                "write    popped 'c'; wrote 'c'                 | '*'\n"
+                "write    popped '*'; wrote '*'                 |\n"},
+           Case{PostorderBy::kLastVisited,
+                "step     what it did                           stack, bottom to top\n"
+                "descend  pushed '*' '+' 'a'                    '*'  '+'  'a'\n"
+                "visit    popped 'a'; wrote 'a'                 '*'  '+'\n"
+                "right    pushed 'b'                            '*'  '+'  'b'\n"
+                "visit    popped 'b'; wrote 'b'                 '*'  '+'\n"
+                "visit    popped '+'; wrote '+'                 '*'\n"
+                "right    pushed 'c'                            '*'  'c'\n"
+                "visit    popped 'c'; wrote 'c'                 '*'\n"
+                "visit    popped '*'; wrote '*'\n"},
+       }) {
+    std::ostringstream out;
+    traceWalk(tree.get(), Walk::kPostorder, out, 80, c.by);
+    EXPECT_EQ(out.str(), c.trace);
+    const std::vector<WalkStep> steps = walkSteps(tree.get(), Walk::kPostorder, c.by);
+    ASSERT_EQ(
+        steps.size(),
+        static_cast<std::size_t>(std::count(c.trace, c.trace + std::strlen(c.trace), '\n')) - 1);
+    std::vector<std::size_t> written;
+    for (const WalkStep& step : steps) {
+      EXPECT_LE(step.wrote.size(), 1U);
+      written.insert(written.end(), step.wrote.begin(), step.wrote.end());
+    }
+    // In level order, * + c a b are 0 to 4: postorder a b + c *.
+    EXPECT_EQ(written, (std::vector<std::size_t>{3, 4, 1, 2, 0}));
+    const bool two = c.by == PostorderBy::kTwoStacks;
+    const std::vector<std::size_t> second =
+        two ? std::vector<std::size_t>{0, 2, 1, 4, 3} : std::vector<std::size_t>{};
+    const std::vector<std::size_t> first =
+        two ? std::vector<std::size_t>{} : std::vector<std::size_t>{0, 2};
+    EXPECT_EQ(steps[5].second, second);
+    EXPECT_EQ(steps[5].stack, first);
+  }
+}
+
 TEST(Trace, PreInAndLevelorder) {
   EXPECT_EQ(walked("ab+c*", Walk::kPreorder),
             "step     what it did                           stack, bottom to top\n"
@@ -182,6 +241,31 @@ TEST(Trace, LevelOrderAsTextbooks) {
     // A line for each node, after the header.
     const std::string text = trace.str();
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), 2U * i + 2);
+  }
+}
+
+// Each way of the postorder walk writes the postorder that the listing
+// writes, on random trees and on unary minuses, a node a step.
+TEST(Trace, EachPostorderWalkAgrees) {
+  Random random(17);
+  for (std::size_t i = 0; i < 60; ++i) {
+    std::istringstream in(i == 0 ? "a~b~*~" : "");
+    const Tree tree(i == 0 ? readExpression(in, Notation::kPostfix, Operators::kTextbook)
+                           : randomTree(random, i, Operators::kTextbook));
+    std::ostringstream listing;
+    traversePostorder(tree.get(), listing);
+    std::string expected = listing.str();
+    expected.pop_back();  // the newline
+    for (const PostorderBy by :
+         {PostorderBy::kMarker, PostorderBy::kTwoStacks, PostorderBy::kLastVisited}) {
+      SCOPED_TRACE(testing::Message() << expected << " by " << static_cast<int>(by));
+      std::ostringstream trace;
+      traceWalk(tree.get(), Walk::kPostorder, trace, 100000, by);
+      EXPECT_EQ(writtenBy(trace.str()), expected);
+      for (const WalkStep& step : walkSteps(tree.get(), Walk::kPostorder, by)) {
+        EXPECT_LE(step.wrote.size(), by == PostorderBy::kMarker ? 2U : 1U);
+      }
+    }
   }
 }
 

@@ -913,19 +913,25 @@ std::vector<WalkCase> cases() {
        {"--trace="},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, pre, in and level\n" + kTry,
+       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "pre, in and level\n" +
+           kTry,
        2},
       {"TraceEndsInAComma",
        {"--trace=build,"},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, pre, in and level\n" + kTry,
+       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "pre, in and level\n" +
+           kTry,
        2},
       {"TraceStartsComma",
        {"--trace=,post"},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, pre, in and level\n" + kTry,
+       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "pre, in and level\n" +
+           kTry,
        2},
       {"DepthMinus",
        {"--depth=-1", "--draw"},
@@ -945,7 +951,9 @@ std::vector<WalkCase> cases() {
        {"--trace=post,sideways"},
        "ab+",
        "",
-       "tree-walk: no trace 'sideways': they are build, value, post, pre, in and level\n" + kTry,
+       "tree-walk: no trace 'sideways': they are build, value, post, post:two-stacks, "
+       "post:last-visited, pre, in and level\n" +
+           kTry,
        2},
       // The grader, with diff's statuses.
       {"CheckRight", {"--post", "--check= a b + c *"}, "ab+c*", "right\n", "", 0},

@@ -30,6 +30,16 @@ enum class Walk {
   kLevelorder,
 };
 
+// How a postorder walk is done, where it is traced: on one stack with the
+// marker z above each parent that waits for its subtrees, as the listings
+// walk; on two stacks; or on one stack with the node last visited. Each
+// writes the same postorder.
+enum class PostorderBy {
+  kMarker,
+  kTwoStacks,
+  kLastVisited,
+};
+
 // The views that an answer may give.
 enum class Answering {
   kPostorder,

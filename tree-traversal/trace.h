@@ -66,7 +66,19 @@ node* buildTreeTraced(std::istream& in,
 // by side, each step's stack stands indented on the line under it; a stack
 // that does not fit shows its top after "(N more)". The empty tree writes
 // the header alone.
-void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
+//
+// `by` chooses how a postorder walk is done (kinds.h), each with steps of
+// its own: with the marker (descend, leaf, marker); on two stacks (start;
+// move: the node on top of the first stack onto the second, its children
+// onto the first; write: a node off the second), whose stack column holds
+// the first stack, " | ", then the second; or with the node last visited
+// (descend: down the left spine; right: down from the right child of the
+// node on top, not yet visited; visit: the node on top off and written).
+void traceWalk(const node* t,
+               Walk walk,
+               std::ostream& out,
+               std::size_t width,
+               PostorderBy by = PostorderBy::kMarker);
 
 // The same walk's steps as data, for a front end that shows them on a
 // drawing: a step for each line of traceWalk's after its header, its nodes
@@ -74,16 +86,19 @@ void traceWalk(const node* t, Walk walk, std::ostream& out, std::size_t width);
 // `current` is the node that the step writes, or where it writes none, the
 // one it takes or pops, or else the first that it pushes; `wrote` the nodes
 // it wrote, in turn; `stack` its work stack (bottom to top) or queue (first
-// to last) after it, whole, with kMarker for the postorder walk's marker.
-// Linear in the tree and in its steps' stacks. Throws std::bad_alloc.
+// to last) after it, whole, with kMarker for the postorder walk's marker;
+// `second` the second stack of the walk on two stacks (bottom to top),
+// empty for every other. Linear in the tree and in its steps' stacks.
+// Throws std::bad_alloc.
 struct WalkStep {
   static constexpr std::size_t kMarker = static_cast<std::size_t>(-1);
   std::string name;
   std::size_t current;
   std::vector<std::size_t> wrote;
   std::vector<std::size_t> stack;
+  std::vector<std::size_t> second;
 };
-std::vector<WalkStep> walkSteps(const node* t, Walk walk);
+std::vector<WalkStep> walkSteps(const node* t, Walk walk, PostorderBy by = PostorderBy::kMarker);
 
 }  // namespace tree_traversal
 

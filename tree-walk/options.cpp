@@ -268,9 +268,9 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
       settings.traceBuild = true;
     } else if (trace->value) {
       settings.traceValue = true;
-    } else if (std::find(settings.tracedWalks.begin(), settings.tracedWalks.end(), trace->walk) ==
+    } else if (std::find(settings.tracedWalks.begin(), settings.tracedWalks.end(), *trace) ==
                settings.tracedWalks.end()) {
-      settings.tracedWalks.push_back(trace->walk);
+      settings.tracedWalks.push_back(*trace);
     }
     start = comma + 1;
   }

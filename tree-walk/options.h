@@ -70,7 +70,7 @@ struct Settings {
   enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;
   std::optional<std::string> path;  // FILE; standard input where none or "-"
   bool traceBuild = false;
-  std::vector<Walk> tracedWalks;
+  std::vector<TraceName> tracedWalks;
   bool traceValue = false;
   // How many traces are shown: each is titled where there are several.
   std::size_t traces() const {

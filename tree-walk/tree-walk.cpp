@@ -352,10 +352,10 @@ class Session {
     }
     if (v.write == nullptr) {
       bool first = !settings_.traceBuild;
-      for (const Walk w : settings_.tracedWalks) {
-        put(out_, (first ? "" : "\n") + titleOf({false, w}));
+      for (const TraceName& w : settings_.tracedWalks) {
+        put(out_, (first ? "" : "\n") + titleOf(w));
         first = false;
-        traceWalk(root, w, out_, width_);
+        traceWalk(root, w.walk, out_, width_, w.by);
       }
       if (!settings_.traceValue) {
         return true;

@@ -58,6 +58,14 @@ class Stack {
     return x;
   }
 
+  // The item on top, left there; throws std::underflow_error when the stack
+  // is empty, as pop does.
+  Item top() const {
+    if (head->next == z) {
+      throw std::underflow_error("Top of an empty stack.");
+    }
+    return head->next->key;
+  }
   // 1 when the stack holds no items, else 0.
   int empty() const { return head->next == z ? 1 : 0; }
 

@@ -287,8 +287,8 @@ val trace(const std::string& text, const std::string& from, const std::string& w
           }
         } else {
           const Tree tree = treeOf(text, notation);
-          traceWalk(tree.get(), traced->walk, out, kWidth);
-          result.set("steps", stepsOf(walkSteps(tree.get(), traced->walk)));
+          traceWalk(tree.get(), traced->walk, out, kWidth, traced->by);
+          result.set("steps", stepsOf(walkSteps(tree.get(), traced->walk, traced->by)));
         }
       },
       kWidth,

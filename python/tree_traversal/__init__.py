@@ -430,7 +430,10 @@ class Tree:
 
     def trace(self, what: str = "post") -> List[Step]:
         """The steps of a trace, as data: ``"post"``, ``"pre"``, ``"in"``,
-        ``"level"`` (the walks), ``"build"`` (the reading of the text that
+        ``"level"`` (the walks; the postorder walk also as
+        ``"post:two-stacks"`` and ``"post:last-visited"``, whose steps'
+        ``stack`` is the first stack, or the one stack, alone),
+        ``"build"`` (the reading of the text that
         :func:`parse` read, or of the postfix form of a tree made otherwise)
         or ``"value"`` (the evaluation; its steps end where a value fails).
         """
