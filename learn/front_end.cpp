@@ -163,6 +163,9 @@ std::optional<TraceName> traceNamed(std::string_view name) {
   if (name == "build") {
     return TraceName{true, Walk::kPostorder};
   }
+  if (name == "convert") {
+    return TraceName{true, Walk::kPostorder, false, PostorderBy::kMarker, true};
+  }
   if (name == "value") {
     return TraceName{false, Walk::kPostorder, true};
   }
@@ -189,7 +192,7 @@ const char* nameOf(Walk w) {
 }
 
 std::string traceNames() {
-  std::string names = "build, value, ";
+  std::string names = "build, convert, value, ";
   for (const PostorderEntry& e : kPostorders) {
     names += std::string(e.name) + ", ";
   }
@@ -205,7 +208,7 @@ std::string unknownTrace(std::string_view name) {
 
 std::string traceTitle(const TraceName& trace) {
   if (trace.build) {
-    return "the reading";
+    return trace.convert ? "the conversion to postfix" : "the reading";
   }
   if (trace.value) {
     return "the evaluation";

@@ -362,6 +362,138 @@ class BuildTrace {
   Summary current_;
 };
 
+// The textbook's table of the conversion of infix to postfix, from what
+// the infix reader tells: a row for each symbol read, and one for the end,
+// each with what was done, the operator stack after it and the postfix
+// written so far. The reader's operands go to the postfix as they come; an
+// operator it applies comes off the stack onto the postfix.
+class ConvertTrace {
+ public:
+  ConvertTrace(std::ostream& out, std::size_t width, const std::string& preface)
+      : lines_(out, width, 7, 30), preface_(preface) {}
+
+  void fault() { said_.push_back("stopped: the error follows"); }
+
+  void finish() {
+    if (open_) {
+      writeLine();
+    }
+    lines_.flush();
+  }
+
+  void token(Place /*at*/, std::string_view text) {
+    if (open_) {
+      writeLine();
+    }
+    if (!started_) {
+      started_ = true;
+      lines_.preface(preface_);
+      lines_.write("symbol", "what was done", columns("operator stack", "postfix so far"));
+    }
+    open_ = true;
+    symbol_ = quoted(text);
+  }
+
+  void end() {
+    if (!started_) {
+      return;  // nothing but blanks: no table at all
+    }
+    if (open_) {
+      writeLine();
+    }
+    open_ = true;
+    symbol_ = "end";
+  }
+
+  void pushedOperand(std::string_view text) {
+    written(text);
+    said_.push_back("wrote " + quoted(text));
+  }
+
+  void madeOperator(char op) { popped(op); }
+  void madeNegation() { popped(kNegationToken); }
+
+  void heldOperator(char op) {
+    stack_.push_back(op);
+    said_.push_back("pushed " + quoted(std::string_view(&op, 1)));
+  }
+
+  void closedParenthesis() {
+    stack_.pop_back();
+    said_.push_back("dropped '('");
+  }
+
+  void poppedResult() {}
+  void rereadAsBytes() {}
+  void rereadAsWords() {}
+
+ private:
+  // An operator off the stack, onto the postfix: "popped '*'", or where
+  // the last thing done was a pop too, its operator after the others.
+  void popped(char op) {
+    stack_.pop_back();
+    written(std::string_view(&op, 1));
+    const std::string text = quoted(std::string_view(&op, 1));
+    if (!said_.empty() && said_.back().compare(0, 7, "popped ") == 0) {
+      said_.back() += " " + text;
+    } else {
+      said_.push_back("popped " + text);
+    }
+  }
+
+  void written(std::string_view token) {
+    // Blanks between tokens once one is longer than a byte, as postfix
+    // writes them.
+    if (token.size() > 1 && !spaced_) {
+      spaced_ = true;
+      std::string with;
+      for (const std::string& t : tokens_) {
+        with += (with.empty() ? "" : " ") + t;
+      }
+      postfix_ = with;
+    }
+    tokens_.emplace_back(token);
+    postfix_ += (spaced_ && tokens_.size() > 1 ? " " : "") + std::string(token);
+  }
+
+  // The stack's column and the postfix's, side by side.
+  std::string columns(const std::string& stack, const std::string& postfix) const {
+    return (stack.size() < kStack ? stack + std::string(kStack - stack.size(), ' ') : stack) +
+           "  " + postfix;
+  }
+
+  void writeLine() {
+    std::string did;
+    for (const std::string& d : said_) {
+      did += (did.empty() ? "" : "; ") + d;
+    }
+    said_.clear();
+    const std::string stack = fitted(
+        stack_.size(), [this](std::size_t i) { return std::string(1, stack_[i]); }, kStack, false);
+    const std::size_t room = lines_.room();
+    const std::size_t forPostfix = room > kStack + 2 ? room - kStack - 2 : 0;
+    // Where the postfix outgrows its room, its end, which was written last.
+    const std::string postfix = postfix_.size() <= forPostfix || forPostfix < 4
+                                    ? postfix_
+                                    : "..." + postfix_.substr(postfix_.size() - (forPostfix - 3));
+    lines_.write(symbol_, did, columns(stack, postfix));
+    open_ = false;
+  }
+
+  static constexpr std::size_t kStack = 16;
+
+  Lines lines_;
+  const std::string& preface_;
+  bool started_ = false;
+  bool open_ = false;
+  std::string symbol_;
+  std::vector<std::string> said_;
+  std::string stack_;  // the operators, '(' and '~' among them
+  std::vector<std::string> tokens_;
+  std::string postfix_;
+  bool spaced_ = false;
+};
+
 // A walk's stack or queue, mirrored from what the walk tells of it: what
 // the walk's trace shows, and what its steps as data hold.
 class WorkMirror {
@@ -592,6 +724,31 @@ node* buildTreeTraced(std::istream& in,
     root = readWatched(in, from, operators, trace);
   } catch (const ExpressionError&) {
     // The lines up to the faulty byte go out before the error is told.
+    trace.fault();
+    trace.finish();
+    throw;
+  }
+  try {
+    trace.finish();
+  } catch (...) {
+    releaseTree(root);
+    throw;
+  }
+  return root;
+}
+
+node* convertTraced(std::istream& in,
+                    Operators operators,
+                    std::ostream& out,
+                    std::size_t width,
+                    const std::string& preface) {
+  ConvertTrace trace(out, width, preface);
+  makeSentinel();
+  node* root = nullptr;
+  try {
+    InfixReader<Watching<ConvertTrace>> reader(in, operators, Watching<ConvertTrace>{trace});
+    root = reader.read();
+  } catch (const ExpressionError&) {
     trace.fault();
     trace.finish();
     throw;

@@ -548,6 +548,11 @@ py::list steps(const Held& held,
   if (!traced.has_value()) {
     throw py::value_error(unknownTrace(what));
   }
+  if (traced->convert && (source == nullptr || from != Notation::kInfix)) {
+    throw py::value_error(
+        "the conversion to postfix is traced of infix text that parse() read with "
+        "notation=\"infix\"");
+  }
   std::ostringstream out;
   std::vector<WalkStep> data;
   bool readsBack = true;
@@ -555,7 +560,10 @@ py::list steps(const Held& held,
     const py::gil_scoped_release unlocked;
     // Wide enough that each step's stack stands on its own line.
     const std::size_t width = std::size_t{1} << 20;
-    if (traced->build) {
+    if (traced->convert) {
+      std::istringstream in(*source);
+      const Tree again(convertTraced(in, held.operators, out, width));
+    } else if (traced->build) {
       // The text that was read, or where none was kept, the postfix form.
       std::string postfix;
       if (source == nullptr) {

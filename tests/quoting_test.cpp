@@ -186,7 +186,9 @@ TEST(FrontEnd, Names) {
   EXPECT_TRUE(traceNamed("build")->build);
   EXPECT_FALSE(traceNamed("").has_value());
   EXPECT_EQ(traceNames(),
-            "build, value, post, post:two-stacks, post:last-visited, pre, in and level");
+            "build, convert, value, post, post:two-stacks, post:last-visited, pre, in and level");
+  EXPECT_TRUE(traceNamed("convert")->build && traceNamed("convert")->convert);
+  EXPECT_EQ(traceTitle(*traceNamed("convert")), "the conversion to postfix");
   for (const auto& [name, by] : {std::pair{"post", PostorderBy::kMarker},
                                  std::pair{"post:two-stacks", PostorderBy::kTwoStacks},
                                  std::pair{"post:last-visited", PostorderBy::kLastVisited}}) {

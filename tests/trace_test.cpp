@@ -173,6 +173,66 @@ TEST(Trace, PostorderAsTextbooksTeachIt) {
   }
 }
 
+// The conversion of infix to postfix as textbooks tabulate it: a row a
+// symbol, the operators popped onto the postfix as the reader applies
+// them, the unary minus as '~', blanks in the postfix once a token is
+// longer than a byte; the same tree as the reader's; at a fault, the rows
+// up to it; and for an input of blanks, nothing, and the reader's error.
+TEST(Trace, ConversionTable) {
+  const auto converted = [](const std::string& text, std::string& tree) {
+    // BytesIn reads the caller's string: `text` outlives it.
+    support::BytesIn in(text);
+    std::ostringstream out;
+    const Tree root(convertTraced(in, Operators::kTextbook, out, 80));
+    std::ostringstream postfix;
+    writePostfix(root.get(), postfix);
+    tree = postfix.str();
+    return out.str();
+  };
+  std::string tree;
+  EXPECT_EQ(converted("(a+b)*c-d/e", tree),
+            "symbol   what was done                   operator stack    postfix so far\n"
+            "'('      pushed '('                      (\n"
+            "'a'      wrote 'a'                       (                 a\n"
+            "'+'      pushed '+'                      (  +              a\n"
+            "'b'      wrote 'b'                       (  +              ab\n"
+            "')'      popped '+'; dropped '('                           ab+\n"
+            "'*'      pushed '*'                      *                 ab+\n"
+            "'c'      wrote 'c'                       *                 ab+c\n"
+            "'-'      popped '*'; pushed '-'          -                 ab+c*\n"
+            "'d'      wrote 'd'                       -                 ab+c*d\n"
+            "'/'      pushed '/'                      -  /              ab+c*d\n"
+            "'e'      wrote 'e'                       -  /              ab+c*de\n"
+            "end      popped '/' '-'                                    ab+c*de/-\n");
+  EXPECT_EQ(tree, "ab+c*de/-\n");
+  const std::string minus = converted("-x^2+12", tree);
+  EXPECT_NE(minus.find("'-'      pushed '~'                      ~\n"), std::string::npos) << minus;
+  EXPECT_NE(minus.find("'+'      popped '^' '~'; pushed '+'      +                 x2^~\n"),
+            std::string::npos)
+      << minus;
+  EXPECT_NE(minus.find("end      popped '+'                                        x 2 ^ ~ 12 +\n"),
+            std::string::npos)
+      << minus;
+  EXPECT_EQ(tree, "x 2 ^ ~ 12 +\n");
+  {
+    const std::string blanks = " \n";
+    support::BytesIn in(blanks);
+    std::ostringstream out;
+    EXPECT_THROW(convertTraced(in, Operators::kTextbook, out, 80), MissingOperands);
+    EXPECT_EQ(out.str(), "");
+  }
+
+  const std::string faulty = "a+*b";
+  support::BytesIn in(faulty);
+  std::ostringstream out;
+  EXPECT_THROW(convertTraced(in, Operators::kTextbook, out, 80), MissingOperands);
+  EXPECT_EQ(out.str(),
+            "symbol   what was done                   operator stack    postfix so far\n"
+            "'a'      wrote 'a'                                         a\n"
+            "'+'      pushed '+'                      +                 a\n"
+            "'*'      stopped: the error follows      +                 a\n");
+}
+
 TEST(Trace, PreInAndLevelorder) {
   EXPECT_EQ(walked("ab+c*", Walk::kPreorder),
             "step     what it did                           stack, bottom to top\n"

@@ -913,7 +913,8 @@ std::vector<WalkCase> cases() {
        {"--trace="},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "tree-walk: no trace '': they are build, convert, value, post, post:two-stacks, "
+       "post:last-visited, "
        "pre, in and level\n" +
            kTry,
        2},
@@ -921,7 +922,8 @@ std::vector<WalkCase> cases() {
        {"--trace=build,"},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "tree-walk: no trace '': they are build, convert, value, post, post:two-stacks, "
+       "post:last-visited, "
        "pre, in and level\n" +
            kTry,
        2},
@@ -929,7 +931,8 @@ std::vector<WalkCase> cases() {
        {"--trace=,post"},
        "ab+",
        "",
-       "tree-walk: no trace '': they are build, value, post, post:two-stacks, post:last-visited, "
+       "tree-walk: no trace '': they are build, convert, value, post, post:two-stacks, "
+       "post:last-visited, "
        "pre, in and level\n" +
            kTry,
        2},
@@ -951,7 +954,7 @@ std::vector<WalkCase> cases() {
        {"--trace=post,sideways"},
        "ab+",
        "",
-       "tree-walk: no trace 'sideways': they are build, value, post, post:two-stacks, "
+       "tree-walk: no trace 'sideways': they are build, convert, value, post, post:two-stacks, "
        "post:last-visited, pre, in and level\n" +
            kTry,
        2},
@@ -1232,6 +1235,36 @@ std::vector<WalkCase> cases() {
        2},
       // A set of operators read: another operator is an error at its
       // token, which names the set; the unary minus goes with '-'.
+      {"ConvertTrace",
+       {"--from=infix", "--trace=convert,post", "-e", "a*b"},
+       "",
+       "the conversion to postfix:\n"
+       "symbol   what was done                   operator stack    postfix so far\n"
+       "'a'      wrote 'a'                                         a\n"
+       "'*'      pushed '*'                      *                 a\n"
+       "'b'      wrote 'b'                       *                 ab\n"
+       "end      popped '*'                                        ab*\n"
+       "\nthe postorder walk:\n"
+       "step     what it did                           stack, bottom to top\n"
+       "descend  pushed '*' z 'b'                      '*'  z  'b'\n"
+       "leaf     wrote 'a'; popped 'b'                 '*'  z\n"
+       "leaf     wrote 'b'; popped z                   '*'\n"
+       "marker   popped '*'; wrote '*'\n",
+       "",
+       0},
+      {"ConvertNeedsInfix",
+       {"--trace=convert", "-e", "ab*"},
+       "",
+       "",
+       "tree-walk: --trace=convert tabulates the conversion of infix: it takes --from=infix\n" +
+           kTry,
+       2},
+      {"ConvertOrBuild",
+       {"--from=infix", "--trace=build,convert", "-e", "a*b"},
+       "",
+       "",
+       "tree-walk: --trace=build and --trace=convert each trace the reading: give one\n" + kTry,
+       2},
       {"SetRead",
        {"--operators=-+", "--from=infix", "--post", "-e", "-a+b-c"},
        "",

@@ -44,24 +44,27 @@ std::string letHint(std::string_view name, FrontEnd front);
 std::optional<Operators> operatorsNamed(std::string_view name);
 std::string unknownOperators(std::string_view name, FrontEnd front);
 
-// A trace by name: "build" for the reading, "value" for the evaluation
-// (values.h), or a walk's, "post", "pre", "in", "level", and the postorder
-// walk done otherwise (kinds.h), "post:two-stacks" and
+// A trace by name: "build" for the reading, "convert" for the reading of
+// infix as the table of its conversion to postfix (trace.h), "value" for
+// the evaluation (values.h), or a walk's, "post", "pre", "in", "level",
+// and the postorder walk done otherwise (kinds.h), "post:two-stacks" and
 // "post:last-visited".
 struct TraceName {
-  bool build;
-  Walk walk;  // where it is neither the reading's nor the value's
+  bool build;  // the reading, as its trace or (convert) its table
+  Walk walk;   // where it is neither the reading's nor the value's
   bool value = false;
   PostorderBy by = PostorderBy::kMarker;  // where the walk is postorder
+  bool convert = false;
 
   bool operator==(const TraceName& o) const {
-    return build == o.build && walk == o.walk && value == o.value && by == o.by;
+    return build == o.build && walk == o.walk && value == o.value && by == o.by &&
+           convert == o.convert;
   }
 };
 std::optional<TraceName> traceNamed(std::string_view name);
 const char* nameOf(Walk w);
-// "build, value, post, post:two-stacks, post:last-visited, pre, in and
-// level"
+// "build, convert, value, post, post:two-stacks, post:last-visited, pre,
+// in and level"
 std::string traceNames();
 // What is wrong with a trace's name that names none.
 std::string unknownTrace(std::string_view name);

@@ -54,6 +54,26 @@ node* buildTreeTraced(std::istream& in,
                       std::size_t width,
                       const std::string& preface = "");
 
+// The conversion of infix to postfix as textbooks tabulate it, read by the
+// infix reader in the given operators (readers.h), which returns the tree:
+// a header line, then a row for each symbol read, in quotes, and a row
+// "end" where the operators left come off, each with what was done
+// ("wrote 'a'", "pushed '+'", "popped '*' '+'", each operator popped onto
+// the postfix, "dropped '('"), the operator stack after it (bottom to top,
+// the unary minus as '~', an open parenthesis as '('), and the postfix
+// written so far, its tokens run together as postfix writes them until one
+// is longer than a byte, and from there separated by blanks. Lines are at
+// most `width` columns, as buildTreeTraced's; a faulty input writes the
+// rows up to the faulty symbol and throws as the reader does; an input of
+// nothing but blanks writes nothing and throws MissingOperands
+// (kNothingToBuild). `preface` goes before the first line, if there is
+// one.
+node* convertTraced(std::istream& in,
+                    Operators operators,
+                    std::ostream& out,
+                    std::size_t width,
+                    const std::string& preface = "");
+
 // Walks the tree as the walk's listing does, but writes a header line and
 // a line for each of the walk's steps in place of the listing: the step's
 // name, what it pushed, popped and wrote, and the work stack (bottom to

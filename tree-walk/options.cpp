@@ -265,7 +265,11 @@ std::optional<Status> parseTrace(const char* what, Settings& settings) {
     }
     // Each is traced once, however often it is named.
     if (trace->build) {
+      if (settings.traceBuild && settings.traceConvert != trace->convert) {
+        return usageError("--trace=build and --trace=convert each trace the reading: give one");
+      }
       settings.traceBuild = true;
+      settings.traceConvert = trace->convert;
     } else if (trace->value) {
       settings.traceValue = true;
     } else if (std::find(settings.tracedWalks.begin(), settings.tracedWalks.end(), *trace) ==
@@ -391,6 +395,9 @@ std::optional<Status> checkGrading(const Settings& settings) {
       return usageError("--random writes expressions: it reads and grades none");
     }
     return std::nullopt;
+  }
+  if (settings.traceConvert && settings.from != Notation::kInfix) {
+    return usageError("--trace=convert tabulates the conversion of infix: it takes --from=infix");
   }
   if (settings.operatorSet.has_value() && settings.traceBuild) {
     return usageError("--trace=build reads all operators (the default) or +*, not --operators=" +

@@ -70,6 +70,7 @@ struct Settings {
   enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;
   std::optional<std::string> path;  // FILE; standard input where none or "-"
   bool traceBuild = false;
+  bool traceConvert = false;  // the reading's trace as the conversion's table
   std::vector<TraceName> tracedWalks;
   bool traceValue = false;
   // How many traces are shown: each is titled where there are several.

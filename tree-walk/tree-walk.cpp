@@ -209,7 +209,10 @@ class Session {
     }
     Tree root;
     try {
-      if (settings_.traceBuild) {
+      if (settings_.traceConvert) {
+        root.reset(convertTraced(
+            in, settings_.operators, out_, width_, heading + titleOf({true, {}, false, {}, true})));
+      } else if (settings_.traceBuild) {
         root.reset(buildTreeTraced(
             in, settings_.from, settings_.operators, out_, width_, heading + titleOf({true, {}})));
       } else {

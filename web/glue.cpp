@@ -275,9 +275,18 @@ val trace(const std::string& text, const std::string& from, const std::string& w
         if (!traced.has_value()) {
           result.set("error",
                      messageLine(kProgram, nullptr, {}, Severity::kError, unknownTrace(what)));
+        } else if (traced->convert && notation != Notation::kInfix) {
+          result.set("error",
+                     messageLine(kProgram,
+                                 nullptr,
+                                 {},
+                                 Severity::kError,
+                                 "the conversion to postfix is traced of infix: read it as infix"));
         } else if (traced->build) {
           std::istringstream in(text);
-          const Tree tree(buildTreeTraced(in, notation, Operators::kTextbook, out, kWidth));
+          const Tree tree(traced->convert
+                              ? convertTraced(in, Operators::kTextbook, out, kWidth)
+                              : buildTreeTraced(in, notation, Operators::kTextbook, out, kWidth));
         } else if (traced->value) {
           const Tree tree = treeOf(text, notation);
           try {

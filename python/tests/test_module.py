@@ -347,6 +347,12 @@ def test_traces_as_data():
     assert "6" in value[-1].line
     with pytest.raises(ValueError):
         tree.trace("sideways")
+    for by in ("post:two-stacks", "post:last-visited"):
+        assert [n.token for s in tree.trace(by) for n in s.wrote] == tree.postorder()
+    table = tt.parse("(a+b)*c", notation="infix").trace("convert")
+    assert table[-1].line.split() == ["end", "popped", "'*'", "ab+c*"]
+    with pytest.raises(ValueError):
+        tree.trace("convert")  # read as postfix
 
 
 def test_random_exercises_are_reproducible():

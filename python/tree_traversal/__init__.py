@@ -433,7 +433,9 @@ class Tree:
         ``"level"`` (the walks; the postorder walk also as
         ``"post:two-stacks"`` and ``"post:last-visited"``, whose steps'
         ``stack`` is the first stack, or the one stack, alone),
-        ``"build"`` (the reading of the text that
+        ``"convert"`` (the reading of infix text that :func:`parse`
+        read, as the table of its conversion to postfix), ``"build"`` (the
+        reading of the text that
         :func:`parse` read, or of the postfix form of a tree made otherwise)
         or ``"value"`` (the evaluation; its steps end where a value fails).
         """
