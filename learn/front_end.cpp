@@ -64,6 +64,7 @@ constexpr GradedEntry kGraded[] = {
     {"level", Answering::kLevelorder},
     {"infix", Answering::kInfix},
     {"postfix", Answering::kPostfix},
+    {"prefix", Answering::kPrefix},
 };
 
 // "a, b or c", each name as `shown` gives it.

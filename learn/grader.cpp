@@ -40,7 +40,7 @@ constexpr std::uint64_t kMostPairs = std::uint64_t{1} << 22;
 
 Walk walkFor(Answering view) {
   // An infix answer is compared in preorder, a postfix one as the postorder
-  // listing.
+  // listing, a prefix one as the preorder listing.
   switch (view) {
     case Answering::kInorder:
       return Walk::kInorder;
@@ -51,6 +51,7 @@ Walk walkFor(Answering view) {
       return Walk::kPostorder;
     case Answering::kPreorder:
     case Answering::kInfix:
+    case Answering::kPrefix:
       break;
   }
   return Walk::kPreorder;
@@ -503,6 +504,8 @@ std::string keyOf(const node* t, Answering view) {
     writeInfix(t, out);
   } else if (view == Answering::kPostfix) {
     writePostfix(t, out);
+  } else if (view == Answering::kPrefix) {
+    writePrefix(t, out);
   } else {
     const Tokens tokens = tokensOf(t, view);
     for (std::size_t i = 0; i < tokens.size(); ++i) {

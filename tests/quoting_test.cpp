@@ -200,7 +200,7 @@ TEST(FrontEnd, Names) {
   EXPECT_FALSE(traceNamed("post:").has_value());
   EXPECT_EQ(gradedViewNamed("infix"), Answering::kInfix);
   EXPECT_FALSE(gradedViewNamed("draw").has_value());
-  EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level, --infix or --postfix");
+  EXPECT_EQ(gradedViewOptions(), "--pre, --in, --post, --level, --infix, --postfix or --prefix");
 }
 
 // Every form of a message line.

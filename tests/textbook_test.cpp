@@ -499,6 +499,13 @@ TEST(Grading, OfTokens) {
         Case{"-a-b", Answering::kPostorder, "a ~ b -", "right"},
         Case{"-a-b", Answering::kPreorder, "- - a b", "right"},
         Case{"-a-b", Answering::kPostfix, "a-b-", "right"},
+        Case{"-a-b", Answering::kPrefix, "-~ab", "right"},
+        Case{"12*(3+4)", Answering::kPrefix, "* 12 + 3 4", "right"},
+        Case{"a*b-c",
+             Answering::kPrefix,
+             "*a-bc",
+             "wrong, score 0.8: node 1: expected '-', the answer skips it; after node 3: "
+             "expected nothing, the answer has '-'"},
         Case{"-a-b",
              Answering::kPostorder,
              "a ~ b ~",

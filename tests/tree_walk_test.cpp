@@ -113,7 +113,7 @@ std::string inorderOfLeftChain(const std::string& chain) {
 
 const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.txt";
 const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
-const std::string kGradedViews = "--pre, --in, --post, --level, --infix or --postfix";
+const std::string kGradedViews = "--pre, --in, --post, --level, --infix, --postfix or --prefix";
 
 // The refusal of a view that would write more than a GiB, with its size as
 // the library reckons it.
@@ -1235,6 +1235,13 @@ std::vector<WalkCase> cases() {
        2},
       // A set of operators read: another operator is an error at its
       // token, which names the set; the unary minus goes with '-'.
+      {"CheckPrefix",
+       {"--prefix", "--check=*+abc", "-e", "ab+c*", "-e", "abc*+"},
+       "",
+       "-e 1: right\n-e 2: wrong, score 0.8: before node 1: expected nothing, the answer has "
+       "'*'; node 3: expected '*', the answer skips it\n1 of 2 right\n",
+       "",
+       1},
       {"ConvertTrace",
        {"--from=infix", "--trace=convert,post", "-e", "a*b"},
        "",

@@ -48,6 +48,7 @@ enum class Answering {
   kLevelorder,
   kInfix,
   kPostfix,  // the postfix form, graded as the postorder listing
+  kPrefix,   // the prefix form, graded as the preorder listing
 };
 
 }  // namespace tree_traversal

@@ -523,8 +523,8 @@ def grade(key: Tree, answer: Union[str, Sequence[str]], view: str = "post") -> G
         key: the tree whose view the answer gives.
         answer: the answer, as a student writes it (``"a b + c *"``), or
             a list of its tokens.
-        view: ``"post"``, ``"pre"``, ``"in"``, ``"level"``, ``"infix"``
-            or ``"postfix"``.
+        view: ``"post"``, ``"pre"``, ``"in"``, ``"level"``, ``"infix"``,
+            ``"postfix"`` or ``"prefix"``.
 
     The key is read in the key's operators (:attr:`Tree.operators`), so an
     infix answer with ``-`` or ``/`` is read as the textbook's.
