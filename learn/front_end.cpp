@@ -254,6 +254,12 @@ std::string gradedViewOptions() {
   return listed(kGraded, " or ", [](const char* name) { return std::string("--") + name; });
 }
 
+std::string checkedViewOptions() {
+  const std::string graded =
+      listed(kGraded, ", ", [](const char* name) { return std::string("--") + name; });
+  return graded + " or --value";
+}
+
 std::string messageLine(std::string_view program,
                         const Source* source,
                         MessagePlace at,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -496,6 +497,50 @@ Grade grade(const node* t, Answering view, std::string_view answer, Operators op
     }
   }
   return ungraded(t, view, answer, operators);
+}
+
+Grade gradeValue(const node* t, std::string_view answer, const Names& names) {
+  const Fraction due = evaluate(t, names);
+  const std::optional<std::string> plain = typed(answer);
+  std::string_view text = plain.has_value() ? std::string_view(*plain) : answer;
+  while (!text.empty() && blankAt(text, 0) != 0) {
+    text.remove_prefix(blankAt(text, 0));
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  Grade g{false, 0, 1, {}, ""};
+  if (text.empty() || text == "?" || text == "-") {
+    g.skipped = true;
+    g.says = "skipped";
+    return g;
+  }
+  // "7/2 = 3.5", as --value writes it: both sides one value.
+  std::optional<Fraction> given;
+  if (const std::size_t equals = text.find(" = "); equals != std::string_view::npos) {
+    given = numberOf(text.substr(0, equals), true);
+    const std::optional<Fraction> decimal = numberOf(text.substr(equals + 3), true);
+    if (!decimal.has_value() || !given.has_value() || !(*decimal == *given)) {
+      given.reset();
+    }
+  } else {
+    given = numberOf(text, true);
+  }
+  if (!given.has_value()) {
+    throw std::invalid_argument(
+        "the answer " + quotedToken(text) +
+        " is no value: a value is an integer, a decimal or a fraction, such as 12, -2.5 or -3/8");
+  }
+  if (*given == due) {
+    g.right = true;
+    g.inPlace = 1;
+    g.says = "right";
+  } else {
+    g.says =
+        "wrong, score 0: the answer's value, " + shownValue(*given) + ", is not the expression's";
+  }
+  return g;
 }
 
 std::string keyOf(const node* t, Answering view) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -418,6 +419,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Wrong>& p) { return std::string(p.param.name); });
 
 // A mistake's parts, as the reports give them.
+// A value's answer in every form that --let takes and --value writes, and
+// the typeset minus; another value, named but never the one due; a skip;
+// and what is no value, or an expression that has none, refused apart.
+TEST(Values, GradedExactly) {
+  const Tree tree = read("a b / 3 -");  // -5/2 where a = 1, b = 2
+  const Names names{{"a", {1, 1}}, {"b", {2, 1}}};
+  struct Case {
+    const char* answer;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"-5/2", "right"},
+        Case{" -2.5\n", "right"},
+        Case{"-10/4", "right"},
+        Case{"-5/2 = -2.5", "right"},
+        Case{"\xE2\x88\x92"
+             "2.5",
+             "right"},
+        Case{"5/2",
+             "wrong, score 0: the answer's value, 5/2 = 2.5, is not the "
+             "expression's"},
+        Case{"-2", "wrong, score 0: the answer's value, -2, is not the expression's"},
+        Case{"?", "skipped"},
+        Case{"", "skipped"}}) {
+    SCOPED_TRACE(c.answer);
+    const Grade g = gradeValue(tree.get(), c.answer, names);
+    EXPECT_EQ(g.says, c.says);
+    EXPECT_EQ(g.right, std::string(c.says) == "right");
+    EXPECT_EQ(g.inPlace, g.right ? 1U : 0U);
+    EXPECT_EQ(g.outOf, 1U);
+    EXPECT_EQ(g.skipped, std::string(c.says) == "skipped");
+  }
+  for (const char* notANumber : {"x", "-5/2 = -2.4", "1/0", "2 3", "--5/2"}) {
+    EXPECT_THROW(gradeValue(tree.get(), notANumber, names), std::invalid_argument) << notANumber;
+  }
+  EXPECT_THROW(gradeValue(tree.get(), "1"), ValueError);  // a has no value
+}
+
 TEST(MistakeParts, AsReportsGiveThem) {
   const Tree tree = read("ab+c*");
   const Grade g = grade(tree.get(), Answering::kPostorder, "a + c * d");

@@ -114,6 +114,8 @@ std::string inorderOfLeftChain(const std::string& chain) {
 const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.txt";
 const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
 const std::string kGradedViews = "--pre, --in, --post, --level, --infix, --postfix or --prefix";
+const std::string kCheckedViews =
+    "--pre, --in, --post, --level, --infix, --postfix, --prefix or --value";
 
 // The refusal of a view that would write more than a GiB, with its size as
 // the library reckons it.
@@ -978,7 +980,7 @@ std::vector<WalkCase> cases() {
        {"--infix", "--pre", "--check=x"},
        "ab+c*",
        "",
-       "tree-walk: --check grades one view: exactly one of " + kGradedViews + "\n" + kTry,
+       "tree-walk: --check grades one view: exactly one of " + kCheckedViews + "\n" + kTry,
        2},
       {"CheckAndAnswers",
        {"-l", "--post", "--check=ab+", "--answers=" + kAnswers},
@@ -990,7 +992,7 @@ std::vector<WalkCase> cases() {
        {"--draw", "--check=x"},
        "ab+",
        "",
-       "tree-walk: --check grades one view: exactly one of " + kGradedViews + "\n" + kTry,
+       "tree-walk: --check grades one view: exactly one of " + kCheckedViews + "\n" + kTry,
        2},
       // An expression that cannot be read is trouble, alone or beside a
       // wrong answer, and an answer that cannot be read grades nothing.
@@ -1242,6 +1244,32 @@ std::vector<WalkCase> cases() {
        "'*'; node 3: expected '*', the answer skips it\n1 of 2 right\n",
        "",
        1},
+      {"CheckValue",
+       {"--value", "--check=7/2", "-e", "7 2 /", "-e", "a 2 *", "--let", "a=1.75", "-e", "1 2 /"},
+       "",
+       "-e 1: right\n-e 2: right\n-e 3: wrong, score 0: the answer's value, 7/2 = 3.5, is not "
+       "the expression's\n2 of 3 right\n",
+       "",
+       1},
+      {"CheckValueRevealed",
+       {"--value", "--check=3", "--reveal", "-e", "7 2 /"},
+       "",
+       "wrong, score 0: the answer's value, 3, is not the expression's\nthe key is 7/2 = 3.5\n",
+       "",
+       1},
+      {"CheckValueNoNumber",
+       {"--value", "--check=x", "-e", "7 2 /"},
+       "",
+       "",
+       "tree-walk: the answer 'x' is no value: a value is an integer, a decimal or a fraction, "
+       "such as 12, -2.5 or -3/8\n",
+       2},
+      {"CheckValueOfNone",
+       {"--value", "--check=1", "-e", "1 0 /"},
+       "",
+       "",
+       "tree-walk: -e:1:5: division by zero: the divisor '0' is 0\n1 0 /\n    ^\n",
+       2},
       {"ConvertTrace",
        {"--from=infix", "--trace=convert,post", "-e", "a*b"},
        "",

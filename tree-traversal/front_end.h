@@ -78,6 +78,9 @@ std::optional<Answering> gradedViewNamed(std::string_view name);
 const char* nameOf(Answering view);
 // "--pre, --in, --post, --level, --infix or --postfix", as options
 std::string gradedViewOptions();
+// The same and --value, as --check takes them: "--pre, ..., --prefix or
+// --value"
+std::string checkedViewOptions();
 
 // The kinds of message.
 enum class Severity { kError, kWarning, kNote };

@@ -12,6 +12,7 @@
 
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
+#include "tree-traversal/values.h"
 
 namespace tree_traversal {
 
@@ -109,6 +110,18 @@ Grade grade(const node* t,
             Answering view,
             std::string_view answer,
             Operators operators = Operators::kTextbook);
+
+// An answer to the value of `t`, with the names' values (values.h): a
+// number as --let takes one (12, -2.5, -3/8), or the line that --value
+// writes ("7/2 = 3.5", where both sides are one value), blanks around it
+// aside, a typeset minus (U+2212, U+2013) as '-'. Right, scoring 1, where it
+// is the value exactly; wrong, scoring 0, where it is another, which the
+// words name without the value due ("wrong, score 0: the answer's value,
+// 3, is not the expression's"); skipped where it is left out, as grade()
+// says. Throws ValueError where the expression has no value,
+// std::invalid_argument where the answer is no number, with words that
+// say so, and std::bad_alloc.
+Grade gradeValue(const node* t, std::string_view answer, const Names& names = {});
 
 // The key: the view as an answer gives it, which grades right. A listing's
 // tokens with a space between them ("* + a b c"), the infix form with the

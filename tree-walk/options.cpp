@@ -130,8 +130,9 @@ const char kUsageText[] =
     "\n"
     "Exercises:\n"
     "      --check=ANSWER  grade ANSWER to the one view of --pre, --in, --post,\n"
-    "                  --level, --infix, --postfix or --prefix: right, or each\n"
-    "                  place where it differs from the key, with a score from 0 to 1\n"
+    "                  --level, --infix, --postfix, --prefix or --value: right,\n"
+    "                  or each place where it differs from the key, with a score\n"
+    "                  from 0 to 1\n"
     "      --answers=FILE  grade the answers in FILE (- for standard input) to\n"
     "                  the expressions, a line for each view of each; may be\n"
     "                  given several times, once for each student. A line may\n"
@@ -441,8 +442,9 @@ std::optional<Status> checkGrading(const Settings& settings) {
     return usageError("--check and --answers cannot be given together");
   }
   if (settings.answer.has_value()) {
-    if (settings.views.size() != 1 || !settings.views.front()->graded().has_value()) {
-      return usageError("--check grades one view: exactly one of " + gradedViewOptions());
+    if (settings.views.size() != 1 ||
+        (!settings.views.front()->graded().has_value() && !settings.views.front()->has(kValue))) {
+      return usageError("--check grades one view: exactly one of " + checkedViewOptions());
     }
     return std::nullopt;
   }

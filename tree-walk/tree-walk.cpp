@@ -468,6 +468,10 @@ class Session {
     const std::string placed = placeOf(source, origin);
     const std::string place = placed.empty() ? "" : placed + ": ";
     ++graded_;
+    if (settings_.views.front()->has(kValue)) {
+      gradeValueAnswer(root, place, origin, source);
+      return;
+    }
     try {
       const Answering view = *settings_.views.front()->graded();
       const Grade g = grade(root, view, answer, settings_.operators);
@@ -485,6 +489,41 @@ class Session {
                     kProgram,
                     Source{"--check", false},
                     frontEnd()));
+      trouble_ = true;
+      --graded_;
+    }
+  }
+
+  // --check's answer to the expression's value.
+  void gradeValueAnswer(const node* root,
+                        const std::string& place,
+                        const Origin& origin,
+                        const Source& source) {
+    try {
+      const Grade g = gradeValue(root, *settings_.answer, settings_.names);
+      right_ += g.right ? 1 : 0;
+      put(out_, place + g.says + "\n");
+      if (!g.right && settings_.reveal) {
+        put(out_, place + "the key is " + shownValue(evaluate(root, settings_.names)) + "\n");
+      }
+    } catch (const ValueError& e) {
+      // The expression has none: said as --value says it, and trouble.
+      std::string whole;
+      sayLines(valueErrorWritten(e,
+                                 root,
+                                 origin.wholeText(whole),
+                                 settings_.from,
+                                 settings_.operators,
+                                 origin.firstLine() - 1,
+                                 width_,
+                                 charset_,
+                                 kProgram,
+                                 source,
+                                 frontEnd()));
+      trouble_ = true;
+      --graded_;
+    } catch (const std::invalid_argument& e) {
+      say(e.what(), nullptr, {}, Severity::kError);
       trouble_ = true;
       --graded_;
     }

@@ -263,14 +263,14 @@ def check_grader(page, f, tree_walk_path, workdir):
     page.open(text, "postfix")
     for view, answer in [("post", "a b + c *"), ("pre", "* + a c b"), ("in", "a+b*c"),
                          ("level", "*+cab"), ("infix", "(a+b)*c"), ("infix", "a+b*c"),
-                         ("infix", "(a+")]:
+                         ("infix", "(a+"), ("postfix", "ab+c*"), ("prefix", "*+acb")]:
         page.select("check-view", view)
         field = page.el("answer")
         field.clear()
         field.send_keys(answer)
         page.el("check").click()
         option = {"post": "--post", "pre": "--pre", "in": "--in", "level": "--level",
-                  "infix": "--infix"}[view]
+                  "infix": "--infix", "postfix": "--postfix", "prefix": "--prefix"}[view]
         out, err, status = tree_walk(tree_walk_path, workdir, text, option, f"--check={answer}")
         if status == 2:
             f.expect(page.text("check-error") == err,
