@@ -53,15 +53,31 @@ bool reduced(std::int64_t n, std::int64_t d, Fraction& r) {
   return true;
 }
 
+// The sum, computed in 128 bits and reduced there before it is narrowed:
+// its terms before the reduction may be past 64 bits where the value is
+// not, as in 9223372036854775807/2 + 1/2, which is 2^62.
 bool sum(const Fraction& a, const Fraction& b, Fraction& r) {
+  __extension__ using Wide = __int128;
   const std::int64_t g = std::gcd(a.denominator, b.denominator);
-  std::int64_t left = 0;
-  std::int64_t right = 0;
-  std::int64_t n = 0;
-  std::int64_t d = 0;
-  return multiply(a.numerator, b.denominator / g, left) &&
-         multiply(b.numerator, a.denominator / g, right) && add(left, right, n) &&
-         multiply(a.denominator / g, b.denominator, d) && reduced(n, d, r);
+  const Wide n = Wide{a.numerator} * (b.denominator / g) + Wide{b.numerator} * (a.denominator / g);
+  const Wide d = Wide{a.denominator / g} * b.denominator;  // positive
+  // Euclid's, on magnitudes below 2^127.
+  Wide x = n < 0 ? -n : n;
+  Wide y = d;
+  while (y != 0) {
+    const Wide rest = x % y;
+    x = y;
+    y = rest;
+  }
+  const Wide common = x == 0 ? 1 : x;  // n is 0: 0/d is 0/1 once d is divided
+  const Wide top = n / common;
+  const Wide bottom = n == 0 ? 1 : d / common;
+  const Wide most = INT64_MAX;
+  if (top > most || top < -most || bottom > most) {
+    return false;
+  }
+  r = {static_cast<std::int64_t>(top), static_cast<std::int64_t>(bottom)};
+  return true;
 }
 
 bool product(const Fraction& a, const Fraction& b, Fraction& r) {

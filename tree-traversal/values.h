@@ -70,6 +70,10 @@ class ValueError : public std::runtime_error {
 
 // The value of a tree that a reader made, computed in postorder on a work
 // stack, without recursion, so in time linear in the tree at any depth.
+// It is exact, in lowest terms, wherever the value of each subexpression
+// fits in terms within +-(2^63 - 1): a sum is reduced in 128 bits before
+// it is narrowed, and a product cross-cancels first; only a step whose
+// value does not fit is too big.
 // '%' gives the remainder with the sign of the dividend, as C's does:
 // -7 % 3 is -1. Throws ValueError, and std::bad_alloc.
 Fraction evaluate(const node* t, const Names& names = {});
