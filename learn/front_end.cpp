@@ -133,7 +133,8 @@ std::string unknownNotation(std::string_view name, FrontEnd front) {
 }
 
 std::string letHint(std::string_view name, FrontEnd front) {
-  const std::string let = std::string(name) + "=NUMBER";
+  // A name too long to write out is named by its place alone.
+  const std::string let = (name.size() <= kMostQuoted ? std::string(name) : "NAME") + "=NUMBER";
   if (front == FrontEnd::kPage) {
     return "the page gives names no values: tree-walk " + quotedWord("--let " + let) +
            " gives it one";

@@ -1745,6 +1745,34 @@ TEST(ProgramOperators, AsTheProgram) {
   }
 }
 
+// A value's error keeps its place and excerpt past the first 64 KiB, read
+// again from a pipe as from a file; a name too long to write out is not
+// written out in the hint.
+TEST(ValueErrors, PlacedPast64KiB) {
+  std::string input;
+  for (int i = 0; i < 50000; ++i) {
+    input += "a ";
+  }
+  input += " 0 / ";
+  for (int i = 0; i < 49999; ++i) {
+    input += "+ ";
+  }
+  support::ChildOptions options;
+  options.args = {"--value", "--let", "a=1"};
+  const support::ChildResult r = run(input + "\n", options);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "tree-walk: standard input:1:100004: division by zero: the divisor '0' is 0");
+  EXPECT_NE(r.err.find("  0 / +"), std::string::npos) << r.err.substr(0, 300);
+
+  support::ChildOptions named;
+  named.args = {"--value"};
+  const support::ChildResult n = run(std::string(100000, 'x') + " 1 +\n", named);
+  EXPECT_EQ(n.err.substr(0, 24), "tree-walk: standard inpu");
+  EXPECT_NE(n.err.find(":1:1: "), std::string::npos) << n.err.substr(0, 300);
+  EXPECT_NE(n.err.find("give it a value with '--let NAME=NUMBER'"), std::string::npos);
+  EXPECT_LT(n.err.size(), 1000U);
+}
+
 // An editor jumps from each message about a file to its line and column:
 // vim's quickfix list reads them with its default error format, and the
 // pattern by which editors read GCC's messages takes every error and

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ios>
+#include <new>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -151,6 +152,22 @@ class ExpressionInput : public std::streambuf {
       whole += byteAt(at);
     }
     return true;
+  }
+
+  // The whole of the current expression read again, where the input can
+  // be read again (a file, or a pipe kept in a temporary file) and it holds
+  // at most `most` bytes: for a fault found once it is read whole, as a
+  // value's, whose place takes every byte before it. False where it cannot
+  // be, memory for it too.
+  bool readAgain(std::string& whole, std::uint64_t most) const {
+    if (bytes_ > most) {
+      return false;
+    }
+    try {
+      return readBack(start_, start_ + bytes_, whole);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
 
   // The line of the input that the current expression starts on.

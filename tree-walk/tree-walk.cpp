@@ -126,6 +126,19 @@ class Origin {
     return std::nullopt;
   }
 
+  // All of its bytes for the place of a fault found once it is read, as a
+  // value's: as wholeText, or read again from the input, up to 64 MiB.
+  std::optional<std::string_view> textForPlace(std::string& whole) const {
+    if (const std::optional<std::string_view> known = wholeText(whole)) {
+      return known;
+    }
+    constexpr std::uint64_t kMostReadAgain = std::uint64_t{64} << 20;
+    if (input_->readAgain(whole, kMostReadAgain)) {
+      return std::string_view(whole);
+    }
+    return std::nullopt;
+  }
+
   // What is known of it around an error. `whole` keeps the bytes that the
   // source points into, where they are known.
   ErrorSource sourceOf(const ExpressionError& e, std::string& whole) const {
@@ -400,7 +413,7 @@ class Session {
       std::string whole;
       sayLines(valueErrorWritten(e,
                                  root,
-                                 origin.wholeText(whole),
+                                 origin.textForPlace(whole),
                                  settings_.from,
                                  settings_.operators,
                                  origin.firstLine() - 1,
@@ -511,7 +524,7 @@ class Session {
       std::string whole;
       sayLines(valueErrorWritten(e,
                                  root,
-                                 origin.wholeText(whole),
+                                 origin.textForPlace(whole),
                                  settings_.from,
                                  settings_.operators,
                                  origin.firstLine() - 1,
