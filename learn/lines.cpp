@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/blanks.h"
 #include "lib/reader_input.h"
 
 namespace tree_traversal {
@@ -36,7 +37,12 @@ std::size_t blankAt(std::string_view line, std::size_t at) {
   if (c == ' ' || c == '\t' || c == '\r') {
     return 1;
   }
-  return line.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+  for (const std::string_view blank : kWideBlanks) {
+    if (line.compare(at, blank.size(), blank) == 0) {
+      return blank.size();
+    }
+  }
+  return 0;
 }
 
 bool isBlankLine(std::string_view line) { return firstNonBlank(line) == line.size(); }

@@ -38,6 +38,15 @@ bool isDoubleWidth(std::uint32_t code) {
          (code >= 0x1f900 && code <= 0x1f9ff) || (code >= 0x20000 && code <= 0x3fffd);
 }
 
+// Whether a code point takes no column: the combining marks, which join
+// the letter before them, and the zero-width spaces and joiners.
+bool isZeroWidth(std::uint32_t code) {
+  return (code >= 0x0300 && code <= 0x036f) || (code >= 0x1ab0 && code <= 0x1aff) ||
+         (code >= 0x1dc0 && code <= 0x1dff) || (code >= 0x20d0 && code <= 0x20ff) ||
+         (code >= 0xfe20 && code <= 0xfe2f) || (code >= 0x200b && code <= 0x200d) ||
+         code == 0x2060 || code == 0xfeff;
+}
+
 // The unit that begins at bytes[i].
 Unit unitAt(std::string_view bytes, std::size_t i, Charset charset) {
   const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -48,7 +57,9 @@ Unit unitAt(std::string_view bytes, std::size_t i, Charset charset) {
   if (length == 0) {
     return {1, true, 0};
   }
-  return {length, false, isDoubleWidth(codeAt(bytes, i, length)) ? std::size_t{2} : std::size_t{1}};
+  const std::uint32_t code = codeAt(bytes, i, length);
+  const std::size_t width = isZeroWidth(code) ? 0 : isDoubleWidth(code) ? 2 : 1;
+  return {length, false, width};
 }
 
 // One escaped byte, without the $'' around it.

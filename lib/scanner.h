@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/blanks.h"
 #include "lib/bytes.h"
 #include "lib/operators.h"
 #include "lib/reader_input.h"
@@ -65,7 +66,7 @@ constexpr ByteClass textbookClassOf(unsigned char b) {
   if (c == '(' || c == ')') {
     return c == '(' ? ByteClass::kOpen : ByteClass::kClose;
   }
-  return b == 0xc2 || b == 0xef || beginsTypeset(b) ? ByteClass::kLead : ByteClass::kOther;
+  return beginsWideBlank(b) || beginsTypeset(b) ? ByteClass::kLead : ByteClass::kOther;
 }
 
 struct ByteClasses {
@@ -137,10 +138,11 @@ class RunBytes {
   std::size_t size_ = 0;
 };
 
-// The textbook's reading treats a tab, a carriage return and a no-break
-// space (U+00A0, in UTF-8) as blanks too, skips a byte-order mark at the
-// start, and reads a typeset operator (operators.h) as the one it stands
-// for, so that a file from any editor reads as it looks; the program's
+// The textbook's reading treats a tab, a carriage return and the blanks of
+// several bytes (blanks.h: a no-break space, the zero-width ones, a
+// byte-order mark) as blanks too, and reads a typeset operator
+// (operators.h) as the one it stands for, so that a file from any editor
+// reads as it looks; the program's
 // reading takes every byte but a space and a newline as a token. Places
 // count the bytes as they are.
 class Scanner {
@@ -266,19 +268,17 @@ class Scanner {
         if (c == '\t' || c == '\r') {
           continue;
         }
-        if (const unsigned char b = static_cast<unsigned char>(c); b == 0xc2 || beginsTypeset(b)) {
+        if (const unsigned char b = static_cast<unsigned char>(c);
+            beginsWideBlank(b) || beginsTypeset(b)) {
           const char spelled = spelledFrom(c);
           if (spelled == ' ') {
-            continue;  // a no-break space
+            continue;  // a blank of several bytes
           }
           if (spelled != '\0') {
             input_.markNode();
             byte_ = spelled;
             return {TokenType::kBinary, std::string_view(&byte_, 1), at};
           }
-        }
-        if (static_cast<unsigned char>(c) == 0xef && at.offset == 1 && followedBy("\xbb\xbf")) {
-          continue;  // a byte-order mark
         }
       }
       input_.markNode();
@@ -301,36 +301,9 @@ class Scanner {
   }
 
  private:
-  // Reads on to see whether the bytes after the one at `at` are `rest`;
-  // where they are not, the bytes read stay to be read as tokens.
-  bool followedBy(std::string_view rest) {
-    if (pending_ > 0 || atEnd_) {
-      return false;  // never so in the bytes that these start
-    }
-    std::size_t matched = 0;
-    for (const char want : rest) {
-      const int ch = input_.next();
-      if (ch == std::char_traits<char>::eof()) {
-        atEnd_ = true;
-        break;
-      }
-      const Place p = input_.last();
-      if (std::char_traits<char>::to_char_type(ch) != want) {
-        hold(ch, p);
-        break;
-      }
-      hold(ch, p);
-      ++matched;
-    }
-    if (matched == rest.size()) {
-      pending_ = 0;
-      return true;
-    }
-    return false;
-  }
-
   // Reads on to see whether the bytes after the lead byte `lead` spell a
-  // no-break space (' ') or a typeset operator (the byte it stands for);
+  // blank of several bytes (' ') or a typeset operator (the byte it stands
+  // for);
   // '\0' where they spell neither, and the bytes read stay to be read as
   // tokens. No byte is read past one that no spelling goes on with: a
   // terminal would wait for it.
@@ -363,8 +336,10 @@ class Scanner {
       return n == bytes.size() - 1;  // no byte of another read past it
     };
     char spelled = '\0';
-    if (spells("\xC2\xA0")) {
-      spelled = ' ';
+    for (const char* const blank : kWideBlanks) {
+      if (spelled == '\0' && spells(blank)) {
+        spelled = ' ';
+      }
     }
     for (const Typeset& o : kTypeset) {
       if (spelled == '\0' && spells(o.bytes)) {

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -161,6 +163,52 @@ TEST(Shown, ColumnsOfEachPiece) {
   EXPECT_EQ(bytes, (std::vector<std::size_t>{0, 1, 2, 3, 6, 7}));
   EXPECT_EQ(columns, (std::vector<std::size_t>{0, 1, 6, 7, 9, 10}));
   EXPECT_EQ(shown("\xe4\xb8\xad"), "$'\\344'$'\\270'$'\\255'");
+}
+
+// The columns that a terminal gives each character, as the C library's
+// wcwidth counts them in a UTF-8 locale: none for a combining mark or a
+// zero-width space or joiner, two for a wide one.
+TEST(Shown, ColumnsAsWcwidth) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    GTEST_SKIP() << "no C.UTF-8 locale";
+  }
+  for (const char32_t code : {U'a',
+                              U'\u00e9',
+                              U'\u0301',
+                              U'\u20d7',
+                              U'\u200b',
+                              U'\u200c',
+                              U'\u200d',
+                              U'\u2060',
+                              U'\ufeff',
+                              U'\u4e2d',
+                              U'\uac00',
+                              U'\uff21',
+                              U'\u03b1',
+                              U'\U0001f600',
+                              U'\u2212',
+                              U'\u00d7'}) {
+    std::string bytes;  // the code point in UTF-8
+    if (code < 0x80) {
+      bytes = {static_cast<char>(code)};
+    } else if (code < 0x800) {
+      bytes = {static_cast<char>(0xc0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3f))};
+    } else if (code < 0x10000) {
+      bytes = {static_cast<char>(0xe0 | (code >> 12)),
+               static_cast<char>(0x80 | ((code >> 6) & 0x3f)),
+               static_cast<char>(0x80 | (code & 0x3f))};
+    } else {
+      bytes = {static_cast<char>(0xf0 | (code >> 18)),
+               static_cast<char>(0x80 | ((code >> 12) & 0x3f)),
+               static_cast<char>(0x80 | ((code >> 6) & 0x3f)),
+               static_cast<char>(0x80 | (code & 0x3f))};
+    }
+    SCOPED_TRACE(testing::Message() << std::hex << static_cast<unsigned>(code));
+    const ShownText s = shownText("x" + bytes, Charset::kUtf8);
+    EXPECT_EQ(s.text, "x" + bytes);
+    EXPECT_EQ(static_cast<int>(s.pieces.back().column) - 1, ::wcwidth(static_cast<wchar_t>(code)));
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 // From the locale's name, as LC_ALL, LC_CTYPE and LANG take turns.

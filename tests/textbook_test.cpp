@@ -338,22 +338,26 @@ TEST(Tokens, ErrorsQuoteTheWholeToken) {
   }
 }
 
-// A tab, a carriage return, a no-break space and a byte-order mark at the
-// start are blanks in the textbook's reading, at the places of their bytes;
-// in the program's, each is an operand.
+// A tab, a carriage return, a no-break space, the zero-width spaces and
+// joiners and a byte-order mark, at the start or further on, are blanks in
+// the textbook's reading, at the places of their bytes; in the program's,
+// each is an operand.
 TEST(Blanks, FromOtherSystems) {
   for (const char* text : {"a\tb+",
                            "ab+\r\n",
                            "a\xc2\xa0"
                            "b +",
                            "\xef\xbb\xbf"
-                           "ab+"}) {
+                           "ab+",
+                           "a\xe2\x80\x8b"
+                           "b\xe2\x80\x8c+\xe2\x80\x8d",
+                           "a\xe2\x81\xa0"
+                           "b\xef\xbb\xbf+"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(written(writePostfix, read(text, Notation::kPostfix).get()), "ab+");
     EXPECT_THROW(read(text, Notation::kPostfix, Operators::kProgram), ExpressionError);
   }
-  // A no-break space's lead byte alone is an operand, and the mark only
-  // at the start.
+  // A no-break space's lead byte alone is an operand.
   EXPECT_EQ(written(writePostfix, read("a\xc2+", Notation::kPostfix).get()), "a\xc2+");
   try {
     read(

@@ -25,7 +25,8 @@ struct TextLine {
 };
 
 // The length of the blank at line[at]: 1 for a space, a tab or a carriage
-// return, 2 for a no-break space (U+00A0, in UTF-8); 0 where none is.
+// return, 2 for a no-break space (U+00A0, in UTF-8), 3 for a zero-width
+// one (U+200B to U+200D, U+2060, U+FEFF); 0 where none is.
 std::size_t blankAt(std::string_view line, std::size_t at);
 
 // Whether `line` holds only blanks.

@@ -53,8 +53,9 @@ node* buildTreeFromPrefix(std::istream& in);
 // binary operators, '^' binding tightest and grouping from the right, '*',
 // '/' and '%' next, '+' and '-' loosest, both from the left; operands are
 // numbers and names of several bytes (tokens.h) as well as other bytes of
-// one; a tab, a carriage return, a no-break space (UTF-8) and a
-// byte-order mark at the start are blanks, as a space and a newline are;
+// one; a tab, a carriage return, a no-break space and the zero-width
+// spaces and joiners (U+200B to U+200D, U+2060, U+FEFF, which is the
+// byte-order mark too), in UTF-8, are blanks, as a space and a newline are;
 // and the typeset minus, times and division signs in UTF-8 (U+2212 and
 // U+2013, U+00D7, U+00B7 and U+2217, U+00F7) are '-', '*' and '/':
 //  - infix: a '-' where an operand is due is the unary minus, which binds
