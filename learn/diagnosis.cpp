@@ -504,4 +504,50 @@ std::optional<Warning> typesetNoteAbout(std::string_view text) {
                  typesetNote()};
 }
 
+std::optional<Warning> splitWordNote(std::string_view text, const node* tree, Notation from) {
+  if (from == Notation::kInfix || tree == nullptr || tree == s_z || hasLongTokens(tree)) {
+    return std::nullopt;
+  }
+  // Tokens separated by blanks: a blank with a token on each side.
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t blank = text.find_first_of(" \t", first);
+  if (first == std::string_view::npos || blank == std::string_view::npos ||
+      text.find_first_not_of(" \t\r\n", blank) == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t line = 1;
+  std::uint64_t column = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && isWordByte(text[end])) {
+      ++end;
+    }
+    if (end - i >= 2) {
+      const std::string_view word = text.substr(i, end - i);
+      std::string parts;  // 'a' and 'b', 'a', 'b' and 'c', or 'a', 'b', 'c', ...
+      for (std::size_t k = 0; k < word.size() && k < 3; ++k) {
+        parts += (k == 0 ? "" : k + 1 == word.size() ? " and " : ", ") + quoted(word[k]);
+      }
+      parts += word.size() > 3 ? ", ..." : "";
+      return Warning{line,
+                     column,
+                     quotedTokenShort(word) + " is read as " + std::to_string(word.size()) +
+                         " operands, " + parts + ": as one, the expression has no single tree"};
+    }
+    if (end > i) {
+      column += end - i;
+      i = end;
+      continue;
+    }
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+    ++i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tree_traversal

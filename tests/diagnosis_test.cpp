@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -332,6 +333,57 @@ TEST(Warnings, NameThePlace) {
   EXPECT_EQ(w[0].column, 3U);
   EXPECT_EQ(w[0].message, "'-' is read as an operand: only + and * are operators");
   EXPECT_TRUE(warningsAbout("ab+c*").empty());
+}
+
+// A word taken apart because its input was read a byte an operand gets a
+// note at the word where blanks separate the tokens, and nowhere else; the
+// typeset operators, a note at the first, with its line.
+TEST(Warnings, SplitWordsTypeset) {
+  struct Case {
+    const char* text;
+    Notation from;
+    std::uint64_t line, column;  // 0: no note
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"12 3 + +",
+                Notation::kPostfix,
+                1,
+                1,
+                "'12' is read as 2 operands, '1' and '2': as one, the expression has no single "
+                "tree"},
+           Case{"+ +\n 12 3",
+                Notation::kPrefix,
+                2,
+                2,
+                "'12' is read as 2 operands, '1' and '2': as one, the expression has no single "
+                "tree"},
+           Case{"abcd e + + + +",
+                Notation::kPostfix,
+                1,
+                1,
+                "'abcd' is read as 4 operands, 'a', 'b', 'c', ...: as one, the expression has "
+                "no single tree"},
+           Case{"ab+c*", Notation::kPostfix, 0, 0, ""},      // no blanks: bytes meant
+           Case{"x1 y +", Notation::kPostfix, 0, 0, ""},     // words read
+           Case{"a b + c *", Notation::kPostfix, 0, 0, ""},  // no word of several bytes
+       }) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    const Tree tree(readExpression(in, c.from, Operators::kTextbook));
+    const std::optional<Warning> w = splitWordNote(c.text, tree.get(), c.from);
+    ASSERT_EQ(w.has_value(), c.line != 0);
+    if (w.has_value()) {
+      EXPECT_EQ(w->line, c.line);
+      EXPECT_EQ(w->column, c.column);
+      EXPECT_EQ(w->message, c.message);
+    }
+  }
+  const std::optional<Warning> t = typesetNoteAbout("ab+\nc d \xC3\x97 \xE2\x88\x92");
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->line, 2U);
+  EXPECT_EQ(t->column, 5U);
+  EXPECT_FALSE(typesetNoteAbout("a\xC3\xA9 b -").has_value());
 }
 
 // A tree of one operand that is a name of several letters, which the

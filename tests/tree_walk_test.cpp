@@ -1237,6 +1237,13 @@ std::vector<WalkCase> cases() {
        2},
       // A set of operators read: another operator is an error at its
       // token, which names the set; the unary minus goes with '-'.
+      {"SplitWordNoted",
+       {"--infix", "-e", "12 3 + +"},
+       "",
+       "1+(2+3)\n",
+       "tree-walk: -e:1:1: note: '12' is read as 2 operands, '1' and '2': as one, the expression "
+       "has no single tree\n",
+       0},
       {"CheckPrefix",
        {"--prefix", "--check=*+abc", "-e", "ab+c*", "-e", "abc*+"},
        "",

@@ -114,6 +114,16 @@ std::optional<Warning> typesetNoteAbout(std::string_view text);
 // The note's text alone, as a grader says it of an answer.
 std::string typesetNote();
 
+// What to say where postfix or prefix in the textbook's operators, its
+// tokens separated by blanks, was read a byte an operand (readers.h), so
+// that a word of several bytes was taken apart: the place of the first
+// such word in `text`, and "'12' is read as 2 operands, '1' and '2': as
+// one, the expression has no single tree". None where `tree` has a token
+// of several bytes (the words were read), where no blank separates two
+// tokens (ab+c*, whose bytes are its operands), or where `text` has no
+// such word.
+std::optional<Warning> splitWordNote(std::string_view text, const node* tree, Notation from);
+
 // What to say of a tree that is one operand, a name of several letters, as
 // `ab` is with the textbook's operators, where tree-traversal would read
 // two operands and no operator: "'ab' is one operand, the name ab". Empty

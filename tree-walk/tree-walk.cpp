@@ -284,6 +284,10 @@ class Session {
       if (const std::string note = oneNameNote(root.get()); !note.empty()) {
         say(note, nullptr, {}, Severity::kNote);
       }
+      if (const std::optional<Warning> w =
+              splitWordNote(origin.head(), root.get(), settings_.from)) {
+        say(w->message, &source, {w->line + origin.firstLine() - 1, w->column}, Severity::kNote);
+      }
       if (!typesetNoted_) {
         if (const std::optional<Warning> w = typesetNoteAbout(origin.head())) {
           typesetNoted_ = true;  // once for the input
