@@ -2,9 +2,13 @@
 #include "tree-traversal/figures.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "lib/output.h"
 #include "lib/walks.h"
@@ -89,26 +93,84 @@ Figures figuresOf(const node* t) {
   return f;
 }
 
+namespace {
+
+// The figures, once: each name, in the order that writeStats writes them.
+struct FigureEntry {
+  const char* name;
+  Figure figure;
+};
+constexpr FigureEntry kFigures[] = {
+    {"nodes", Figure::kNodes},
+    {"operators", Figure::kOperatorNodes},
+    {"operands", Figure::kOperands},
+    {"height", Figure::kHeight},
+    {"width", Figure::kWidth},
+    {"perfect", Figure::kPerfect},
+    {"complete", Figure::kComplete},
+    {"balanced", Figure::kBalanced},
+};
+
+}  // namespace
+
+std::optional<Figure> figureNamed(std::string_view name) {
+  for (const FigureEntry& e : kFigures) {
+    if (name == e.name) {
+      return e.figure;
+    }
+  }
+  return std::nullopt;
+}
+
+const char* nameOf(Figure which) {
+  for (const FigureEntry& e : kFigures) {
+    if (e.figure == which) {
+      return e.name;
+    }
+  }
+  return "nodes";
+}
+
+std::string figureNames() {
+  std::string names;
+  const std::size_t n = std::size(kFigures);
+  for (std::size_t i = 0; i < n; ++i) {
+    names += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string(kFigures[i].name);
+  }
+  return names;
+}
+
+std::string figureText(const Figures& f, Figure which) {
+  const auto yes = [](bool b) { return std::string(b ? "yes" : "no"); };
+  switch (which) {
+    case Figure::kNodes:
+      return std::to_string(f.nodes);
+    case Figure::kOperatorNodes:
+      return std::to_string(f.operators);
+    case Figure::kOperands:
+      return std::to_string(f.operands);
+    case Figure::kHeight:
+      // Textbooks count height in levels or in edges: both, each named.
+      return std::to_string(f.height) + (f.height == 1 ? " level, " : " levels, ") +
+             std::to_string(f.edges) + (f.edges == 1 ? " edge" : " edges");
+    case Figure::kWidth:
+      return std::to_string(f.width);
+    case Figure::kPerfect:
+      return yes(f.perfect);
+    case Figure::kComplete:
+      return yes(f.complete);
+    case Figure::kBalanced:
+      break;
+  }
+  return yes(f.balanced);
+}
+
 void writeStats(const node* t, std::ostream& out) {
   Output o(out);
   const Figures f = figuresOf(t);
-  const auto number = [&o](const char* key, std::uint64_t value) {
-    o.put(std::string(key) + ": " + std::to_string(value) + "\n");
-  };
-  const auto property = [&o](const char* key, bool value) {
-    o.put(std::string(key) + ": " + (value ? "yes" : "no") + "\n");
-  };
-  number("nodes", f.nodes);
-  number("operators", f.operators);
-  number("operands", f.operands);
-  // Textbooks count height in levels or in edges: both, each named.
-  const std::uint64_t edges = f.edges;
-  o.put("height: " + std::to_string(f.height) + (f.height == 1 ? " level, " : " levels, ") +
-        std::to_string(edges) + (edges == 1 ? " edge\n" : " edges\n"));
-  number("width", f.width);
-  property("perfect", f.perfect);
-  property("complete", f.complete);
-  property("balanced", f.balanced);
+  for (const FigureEntry& e : kFigures) {
+    o.put(std::string(e.name) + ": " + figureText(f, e.figure) + "\n");
+  }
   o.flush();
 }
 

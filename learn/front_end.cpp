@@ -258,7 +258,7 @@ std::string gradedViewOptions() {
 std::string checkedViewOptions() {
   const std::string graded =
       listed(kGraded, ", ", [](const char* name) { return std::string("--") + name; });
-  return graded + " or --value";
+  return graded + ", --value or --figure=NAME";
 }
 
 std::string messageLine(std::string_view program,

@@ -543,6 +543,100 @@ Grade gradeValue(const node* t, std::string_view answer, const Names& names) {
   return g;
 }
 
+namespace {
+
+// The text without blanks at its ends, in lower case.
+std::string trimmedLower(std::string_view text) {
+  while (!text.empty() && blankAt(text, 0) != 0) {
+    text.remove_prefix(blankAt(text, 0));
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  std::string lower(text);
+  for (char& c : lower) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lower;
+}
+
+// A whole number of decimal digits alone, within 64 bits.
+std::optional<std::uint64_t> wholeOf(std::string_view text) {
+  if (text.empty() || text.size() > 19 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoull(std::string(text));
+}
+
+}  // namespace
+
+Grade gradeFigure(const node* t, Figure which, std::string_view answer) {
+  const Figures f = figuresOf(t);
+  const std::string text = trimmedLower(answer);
+  Grade g{false, 0, 1, {}, ""};
+  if (text.empty() || text == "?" || text == "-") {
+    g.skipped = true;
+    g.says = "skipped";
+    return g;
+  }
+  const std::string name = nameOf(which);
+  bool right = false;
+  std::string unit;  // where a bare height was right in one unit
+  const std::string& shown = text;
+  if (which == Figure::kPerfect || which == Figure::kComplete || which == Figure::kBalanced) {
+    if (text != "yes" && text != "no") {
+      throw std::invalid_argument("the answer " + quotedToken(answer) + " is no answer to " +
+                                  quotedToken(name) + ": it is yes or no");
+    }
+    const bool is = which == Figure::kPerfect    ? f.perfect
+                    : which == Figure::kComplete ? f.complete
+                                                 : f.balanced;
+    right = (text == "yes") == is;
+    g.says =
+        right ? "right" : "wrong, score 0: the tree is " + std::string(is ? "" : "not ") + name;
+  } else {
+    // A number, and for the height a unit after it.
+    const std::size_t space = text.find(' ');
+    const std::string_view number = std::string_view(text).substr(0, space);
+    const std::string_view after =
+        space == std::string::npos ? std::string_view() : std::string_view(text).substr(space + 1);
+    const std::optional<std::uint64_t> n = wholeOf(number);
+    const bool levels = after == "level" || after == "levels";
+    const bool edges = after == "edge" || after == "edges";
+    if (!n.has_value() || (!after.empty() && (which != Figure::kHeight || (!levels && !edges)))) {
+      throw std::invalid_argument(
+          "the answer " + quotedToken(answer) + " is no answer to " + quotedToken(name) +
+          (which == Figure::kHeight ? ": it is a whole number, of levels or of edges (4, 4 "
+                                      "levels, 3 edges)"
+                                    : ": it is a whole number"));
+    }
+    const std::uint64_t due = which == Figure::kNodes           ? f.nodes
+                              : which == Figure::kOperatorNodes ? f.operators
+                              : which == Figure::kOperands      ? f.operands
+                              : which == Figure::kWidth         ? f.width
+                                                                : f.height;
+    if (which != Figure::kHeight) {
+      right = *n == due;
+    } else if (levels) {
+      right = *n == f.height;
+    } else if (edges) {
+      right = *n == f.edges;
+    } else {
+      right = *n == f.height || *n == f.edges;
+      unit = *n == f.height && *n == f.edges ? "" : *n == f.height ? "levels" : "edges";
+    }
+    const std::string what =
+        which == Figure::kHeight || which == Figure::kWidth ? name : "number of " + name;
+    g.says = right ? (unit.empty() ? "right" : "right, in " + unit)
+                   : "wrong, score 0: the tree's " + what + " is not " + shown;
+  }
+  g.right = right;
+  g.inPlace = right ? 1 : 0;
+  return g;
+}
+
 std::string keyOf(const node* t, Answering view) {
   std::ostringstream out;
   if (view == Answering::kInfix) {

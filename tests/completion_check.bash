@@ -39,6 +39,7 @@ expect 'sheet.txt' tree-walk --answers she
 expect 'feedback' tree-walk --feedback f
 expect 'feedback' tree-walk --feedback=f
 expect 'csv csv-files csv-exercises' tree-walk --report=c
+expect 'perfect' tree-walk --figure=pe
 expect 'digits' tree-walk --operands=d
 expect '--reveal --report=' tree-walk --re
 expect '--svg --stats --sheet --seed= --size=' tree-walk --s

@@ -457,6 +457,50 @@ TEST(Values, GradedExactly) {
   EXPECT_THROW(gradeValue(tree.get(), "1"), ValueError);  // a has no value
 }
 
+// A figure's answer: counts, the height in levels or in edges as
+// textbooks count it, with the unit named where the answer gave none, and
+// yes or no in any case; a skip; and what is no such answer, refused.
+TEST(Figures, GradedAsCounted) {
+  const Tree tree = read("ab+c*");  // 5 nodes, 3 levels, 2 edges, complete
+  struct Case {
+    Figure figure;
+    const char* answer;
+    const char* says;
+  };
+  for (const Case& c : {
+           Case{Figure::kNodes, "5", "right"},
+           Case{Figure::kNodes, " 4 ", "wrong, score 0: the tree's number of nodes is not 4"},
+           Case{Figure::kOperatorNodes, "2", "right"},
+           Case{Figure::kOperands, "3", "right"},
+           Case{Figure::kWidth, "2", "right"},
+           Case{Figure::kHeight, "3", "right, in levels"},
+           Case{Figure::kHeight, "2", "right, in edges"},
+           Case{Figure::kHeight, "3 Levels", "right"},
+           Case{Figure::kHeight, "2 edges", "right"},
+           Case{Figure::kHeight, "3 edges", "wrong, score 0: the tree's height is not 3 edges"},
+           Case{Figure::kHeight, "4", "wrong, score 0: the tree's height is not 4"},
+           Case{Figure::kComplete, "YES", "right"},
+           Case{Figure::kPerfect, "yes", "wrong, score 0: the tree is not perfect"},
+           Case{Figure::kBalanced, "?", "skipped"},
+       }) {
+    SCOPED_TRACE(c.answer);
+    const Grade g = gradeFigure(tree.get(), c.figure, c.answer);
+    EXPECT_EQ(g.says, c.says);
+    EXPECT_EQ(g.right, std::string(c.says).compare(0, 5, "right") == 0);
+    EXPECT_EQ(g.inPlace, g.right ? 1U : 0U);
+  }
+  // A leaf's height is 1 level and 0 edges: "1" and "0" are both right.
+  const Tree leaf = read("a");
+  EXPECT_EQ(gradeFigure(leaf.get(), Figure::kHeight, "0").says, "right, in edges");
+  for (const auto& [figure, answer] : {std::pair{Figure::kNodes, "five"},
+                                       std::pair{Figure::kNodes, "5 levels"},
+                                       std::pair{Figure::kHeight, "3 floors"},
+                                       std::pair{Figure::kPerfect, "1"},
+                                       std::pair{Figure::kWidth, "-2"}}) {
+    EXPECT_THROW(gradeFigure(tree.get(), figure, answer), std::invalid_argument) << answer;
+  }
+}
+
 TEST(MistakeParts, AsReportsGiveThem) {
   const Tree tree = read("ab+c*");
   const Grade g = grade(tree.get(), Answering::kPostorder, "a + c * d");

@@ -115,7 +115,7 @@ const std::string kWorksheet = std::string(TREE_TRAVERSAL_EXPECTED) + "/workshee
 const std::string kAnswers = std::string(TREE_TRAVERSAL_EXPECTED) + "/worksheet.answers";
 const std::string kGradedViews = "--pre, --in, --post, --level, --infix, --postfix or --prefix";
 const std::string kCheckedViews =
-    "--pre, --in, --post, --level, --infix, --postfix, --prefix or --value";
+    "--pre, --in, --post, --level, --infix, --postfix, --prefix, --value or --figure=NAME";
 
 // The refusal of a view that would write more than a GiB, with its size as
 // the library reckons it.
@@ -1237,6 +1237,38 @@ std::vector<WalkCase> cases() {
        2},
       // A set of operators read: another operator is an error at its
       // token, which names the set; the unary minus goes with '-'.
+      {"Figure",
+       {"--figure=height", "--figure=height", "-e", "ab+c*", "-e", "a"},
+       "",
+       "3 levels, 2 edges\n1 level, 0 edges\n",
+       "",
+       0},
+      {"CheckFigure",
+       {"--figure=height", "--check=2", "-e", "ab+c*", "-e", "abc**d*"},
+       "",
+       "-e 1: right, in edges\n-e 2: wrong, score 0: the tree's height is not 2\n1 of 2 right\n",
+       "",
+       1},
+      {"CheckFigureRevealed",
+       {"--figure=operands", "--check=4", "--reveal", "-e", "ab+c*"},
+       "",
+       "wrong, score 0: the tree's number of operands is not 4\nthe key is 3\n",
+       "",
+       1},
+      {"CheckFigureNoAnswer",
+       {"--figure=balanced", "--check=maybe", "-e", "ab+c*"},
+       "",
+       "",
+       "tree-walk: the answer 'maybe' is no answer to 'balanced': it is yes or no\n",
+       2},
+      {"NoSuchFigure",
+       {"--figure=size", "-e", "ab+c*"},
+       "",
+       "",
+       "tree-walk: no figure 'size': they are nodes, operators, operands, height, width, "
+       "perfect, complete or balanced\n" +
+           kTry,
+       2},
       {"SplitWordNoted",
        {"--infix", "-e", "12 3 + +"},
        "",

@@ -6,6 +6,9 @@
 // recursing; both write as the walks do, failing as they fail.
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "tree-traversal/tree.h"
 
@@ -29,6 +32,29 @@ struct Figures {
 // The figures of a tree; the empty tree has none, and is perfect, complete
 // and balanced.
 Figures figuresOf(const node* t);
+
+// A figure by name, as a front end asks for one alone, in the order of
+// Figures: "nodes", "operators", "operands", "height" (in levels and in
+// edges), "width", "perfect", "complete" and "balanced".
+enum class Figure {
+  kNodes,
+  kOperatorNodes,
+  kOperands,
+  kHeight,
+  kWidth,
+  kPerfect,
+  kComplete,
+  kBalanced
+};
+std::optional<Figure> figureNamed(std::string_view name);
+const char* nameOf(Figure which);
+// "nodes, operators, operands, height, width, perfect, complete or
+// balanced"
+std::string figureNames();
+
+// The figure's value as writeStats writes it after its name: "5", "3
+// levels, 2 edges", "yes".
+std::string figureText(const Figures& f, Figure which);
 
 // The figures as "key: value" lines, in the order of Figures, each yes or
 // no where it is a property, and the height in levels and in edges, as

@@ -78,8 +78,8 @@ std::optional<Answering> gradedViewNamed(std::string_view name);
 const char* nameOf(Answering view);
 // "--pre, --in, --post, --level, --infix or --postfix", as options
 std::string gradedViewOptions();
-// The same and --value, as --check takes them: "--pre, ..., --prefix or
-// --value"
+// The same and the value and a figure, as --check takes them: "--pre,
+// ..., --prefix, --value or --figure=NAME"
 std::string checkedViewOptions();
 
 // The kinds of message.

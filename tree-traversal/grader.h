@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tree-traversal/figures.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/tree.h"
 #include "tree-traversal/values.h"
@@ -122,6 +123,17 @@ Grade grade(const node* t,
 // std::invalid_argument where the answer is no number, with words that
 // say so, and std::bad_alloc.
 Grade gradeValue(const node* t, std::string_view answer, const Names& names = {});
+
+// An answer to one of the tree's figures (figures.h): a whole number, or
+// "yes" or "no" for a property, in any case, blanks around it aside. For
+// the height, a bare number is right in levels or in edges, as textbooks
+// count it either way, and the verdict names the unit ("right, in
+// edges"); "4 levels" or "3 edges" is right in that unit alone. Right
+// scores 1; wrong scores 0, and its words name the answer, never the
+// figure ("wrong, score 0: the tree's height is not 5"). Skipped as
+// grade() skips. Throws std::invalid_argument where the answer is no value
+// of such a figure, with words that say so, and std::bad_alloc.
+Grade gradeFigure(const node* t, Figure which, std::string_view answer);
 
 // The key: the view as an answer gives it, which grades right. A listing's
 // tokens with a space between them ("* + a b c"), the infix form with the

@@ -47,6 +47,8 @@ const ViewOption kViews[] = {
 };
 
 const ViewOption kTraceView{"trace", nullptr, nullptr, nullptr, {}, 0};
+// --figure=NAME's view: the one figure that Settings::figure names.
+const ViewOption kFigureView{"figure", nullptr, nullptr, nullptr, {}, kOneLine | kFigure};
 
 // The options' codes beyond the views' indexes and the short options.
 enum Code : int {
@@ -69,6 +71,7 @@ enum Code : int {
   kSeedCode,
   kSizeCode,
   kOperandsCode,
+  kFigureCode,
 };
 
 const char kUsageText[] =
@@ -116,11 +119,15 @@ const char kUsageText[] =
     "                  whether it is perfect, complete and balanced\n"
     "      --value     write the expression's exact value: an integer, or a\n"
     "                  fraction in lowest terms and its decimal where it ends\n"
+    "      --figure=NAME  write one of the figures: nodes, operators, operands,\n"
+    "                  height, width, perfect, complete or balanced\n"
     "      --let NAME=NUMBER  give the name NAME the value NUMBER (-3, 2.5,\n"
     "                  -3/8); may be given several times, the last one standing\n"
     "      --trace[=WHAT]  write a line for each step of the reading (build, the\n"
-    "                  default), of the evaluation (value) and of the walks\n"
-    "                  post, pre, in and level; WHAT\n"
+    "                  default; convert, infix's conversion table), of the\n"
+    "                  evaluation (value) and of the walks post, pre, in and\n"
+    "                  level, postorder also on two stacks (post:two-stacks)\n"
+    "                  or with the node last visited (post:last-visited); WHAT\n"
     "                  is a comma-separated list. Stack entries are the trees\n"
     "                  built so far, in infix, or the nodes, each in quotes; z\n"
     "                  is the marker that the postorder walk pushes above a\n"
@@ -307,6 +314,22 @@ std::optional<Status> parseLet(const char* text, Settings& settings) {
   return std::nullopt;
 }
 
+// --figure=NAME, a view of its own.
+std::optional<Status> parseFigure(const char* name, Settings& settings) {
+  const std::optional<Figure> figure = figureNamed(name);
+  if (!figure.has_value()) {
+    return usageError("no figure " + quotedWord(name) + ": they are " + figureNames());
+  }
+  if (settings.figure.has_value() && *settings.figure != *figure) {
+    return usageError("--figure writes one figure: give --stats for them all");
+  }
+  if (!settings.figure.has_value()) {
+    settings.views.push_back(&kFigureView);
+  }
+  settings.figure = figure;
+  return std::nullopt;
+}
+
 // --depth=N.
 std::optional<Status> parseDepth(const char* text, Settings& settings) {
   const std::optional<std::size_t> n = countIn(text);
@@ -443,7 +466,8 @@ std::optional<Status> checkGrading(const Settings& settings) {
   }
   if (settings.answer.has_value()) {
     if (settings.views.size() != 1 ||
-        (!settings.views.front()->graded().has_value() && !settings.views.front()->has(kValue))) {
+        (!settings.views.front()->graded().has_value() && !settings.views.front()->has(kValue) &&
+         !settings.views.front()->has(kFigure))) {
       return usageError("--check grades one view: exactly one of " + checkedViewOptions());
     }
     return std::nullopt;
@@ -473,6 +497,7 @@ std::vector<option> longOptions() {
       {"operators", required_argument, nullptr, kOperatorsCode},
       {"trace", optional_argument, nullptr, kTraceCode},
       {"depth", required_argument, nullptr, kDepthCode},
+      {"figure", required_argument, nullptr, kFigureCode},
       {"check", required_argument, nullptr, kCheckCode},
       {"answers", required_argument, nullptr, kAnswersCode},
       {"let", required_argument, nullptr, kLetCode},
@@ -572,6 +597,8 @@ std::optional<Status> parseOption(int c, const char* arg, Settings& settings) {
       return parseTrace(arg, settings);
     case kDepthCode:
       return parseDepth(arg, settings);
+    case kFigureCode:
+      return parseFigure(arg, settings);
     case kCheckCode:
       settings.answer = arg;
       return std::nullopt;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tree-traversal/exercises.h"
+#include "tree-traversal/figures.h"
 #include "tree-traversal/front_end.h"
 #include "tree-traversal/kinds.h"
 #include "tree-traversal/values.h"
@@ -36,6 +37,7 @@ enum ViewTrait : unsigned {
   kWide = 2,       // a picture, whose width a terminal may lack
   kInCharset = 4,  // drawn in the user's character set
   kValue = 8,      // the expression's value (values.h)
+  kFigure = 16,    // one of the tree's figures, --figure's (figures.h)
 };
 
 // A view that an option asks for, and all that its option means: how it is
@@ -69,6 +71,7 @@ struct Settings {
   bool lines = false;
   enum class Headers { kAuto, kNever, kAlways } headers = Headers::kAuto;
   std::optional<std::string> path;  // FILE; standard input where none or "-"
+  std::optional<Figure> figure;     // --figure's
   bool traceBuild = false;
   bool traceConvert = false;  // the reading's trace as the conversion's table
   std::vector<TraceName> tracedWalks;

@@ -370,6 +370,10 @@ class Session {
     if (v.has(kValue)) {
       return showValue(root, false, origin, source);
     }
+    if (v.has(kFigure)) {
+      put(out_, figureText(figuresOf(root), *settings_.figure) + "\n");
+      return true;
+    }
     if (v.write == nullptr) {
       bool first = !settings_.traceBuild;
       for (const TraceName& w : settings_.tracedWalks) {
@@ -487,6 +491,21 @@ class Session {
     ++graded_;
     if (settings_.views.front()->has(kValue)) {
       gradeValueAnswer(root, place, origin, source);
+      return;
+    }
+    if (settings_.views.front()->has(kFigure)) {
+      try {
+        const Grade g = gradeFigure(root, *settings_.figure, answer);
+        right_ += g.right ? 1 : 0;
+        put(out_, place + g.says + "\n");
+        if (!g.right && settings_.reveal) {
+          put(out_, place + "the key is " + figureText(figuresOf(root), *settings_.figure) + "\n");
+        }
+      } catch (const std::invalid_argument& e) {
+        say(e.what(), nullptr, {}, Severity::kError);
+        trouble_ = true;
+        --graded_;
+      }
       return;
     }
     try {
