@@ -48,6 +48,8 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "lib/blanks.h"
+#include "lib/operators.h"
 #include "tree-traversal/quoting.h"
 #include "tree-traversal/readers.h"
 #include "tree-traversal/tokens.h"
@@ -347,6 +349,23 @@ bool readsBack(const node* t) {
   return plain;
 }
 
+// Whether operands of a byte each, run together as a notation writes
+// them, spell a blank or a typeset operator of several bytes, which the
+// textbook's reading reads as that: such a form reads back otherwise.
+bool spellsWide(const std::string& form) {
+  for (const char* const blank : kWideBlanks) {
+    if (form.find(blank) != std::string::npos) {
+      return true;
+    }
+  }
+  for (const Typeset& o : kTypeset) {
+    if (form.find(o.bytes) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void checkTextbook(const std::string& bytes) {
   const alloc::Mark before = alloc::mark();
   for (const Notation from : {Notation::kPostfix, Notation::kInfix, Notation::kPrefix}) {
@@ -360,7 +379,7 @@ void checkTextbook(const std::string& bytes) {
                                           std::pair{&writePostfix, Notation::kPostfix},
                                           std::pair{&writePrefix, Notation::kPrefix}}) {
       const std::string form = shown(write, tree.get());
-      if (form.find("\xc2\xa0") != std::string::npos || form.rfind("\xef\xbb\xbf", 0) == 0) {
+      if (spellsWide(form)) {
         continue;
       }
       const Tree back = textbookTree(form, notation);
