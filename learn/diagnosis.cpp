@@ -505,49 +505,59 @@ std::optional<Warning> typesetNoteAbout(std::string_view text) {
 }
 
 std::optional<Warning> splitWordNote(std::string_view text, const node* tree, Notation from) {
-  if (from == Notation::kInfix || tree == nullptr || tree == s_z || hasLongTokens(tree)) {
+  // The tree is walked last, where the text has a word, as most have not:
+  // it is as long as the input.
+  if (from == Notation::kInfix || tree == nullptr || tree == s_z) {
     return std::nullopt;
   }
-  // Tokens separated by blanks: a blank with a token on each side.
+  // Tokens separated by blanks: a blank with a token on each side. Sought
+  // with memchr, as most inputs of one-byte tokens have no blank at all.
   const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const std::size_t blank = text.find_first_of(" \t", first);
-  if (first == std::string_view::npos || blank == std::string_view::npos ||
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::size_t blank = std::string_view::npos;
+  for (const char b : {' ', '\t'}) {
+    if (const void* const at = std::memchr(text.data() + first, b, text.size() - first)) {
+      blank = std::min(blank, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
+    }
+  }
+  if (blank == std::string_view::npos ||
       text.find_first_not_of(" \t\r\n", blank) == std::string_view::npos) {
     return std::nullopt;
   }
-  std::uint64_t line = 1;
-  std::uint64_t column = 1;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t end = i;
-    while (end < text.size() && isWordByte(text[end])) {
-      ++end;
-    }
-    if (end - i >= 2) {
-      const std::string_view word = text.substr(i, end - i);
-      std::string parts;  // 'a' and 'b', 'a', 'b' and 'c', or 'a', 'b', 'c', ...
-      for (std::size_t k = 0; k < word.size() && k < 3; ++k) {
-        parts += (k == 0 ? "" : k + 1 == word.size() ? " and " : ", ") + quoted(word[k]);
-      }
-      parts += word.size() > 3 ? ", ..." : "";
-      return Warning{line,
-                     column,
-                     quotedTokenShort(word) + " is read as " + std::to_string(word.size()) +
-                         " operands, " + parts + ": as one, the expression has no single tree"};
-    }
-    if (end > i) {
-      column += end - i;
-      i = end;
-      continue;
-    }
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
+  // The first two word bytes in a row: where the byte after one is none,
+  // neither pair that holds that byte is, so the search skips two bytes,
+  // and blank-separated operands of a byte cost one test each.
+  std::size_t at = text.size();
+  for (std::size_t i = first; i + 1 < text.size();) {
+    if (!isWordByte(text[i + 1])) {
+      i += 2;
+    } else if (!isWordByte(text[i])) {
+      i += 1;
     } else {
-      ++column;
+      at = i;
+      break;
     }
-    ++i;
   }
-  return std::nullopt;
+  if (at == text.size() || hasLongTokens(tree)) {
+    return std::nullopt;  // no such word, or the words were read
+  }
+  std::size_t end = at;
+  while (end < text.size() && isWordByte(text[end])) {
+    ++end;
+  }
+  const std::string_view word = text.substr(at, end - at);
+  std::string parts;  // 'a' and 'b', 'a', 'b' and 'c', or 'a', 'b', 'c', ...
+  for (std::size_t k = 0; k < word.size() && k < 3; ++k) {
+    parts += (k == 0 ? "" : k + 1 == word.size() ? " and " : ", ") + quoted(word[k]);
+  }
+  parts += word.size() > 3 ? ", ..." : "";
+  const std::string_view before = text.substr(0, at);
+  return Warning{static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+                 at - (before.rfind('\n') + 1) + 1,
+                 quotedTokenShort(word) + " is read as " + std::to_string(word.size()) +
+                     " operands, " + parts + ": as one, the expression has no single tree"};
 }
 
 }  // namespace tree_traversal
