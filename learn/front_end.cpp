@@ -342,6 +342,33 @@ std::string warningsWritten(std::string_view head,
   return text;
 }
 
+TextbookNotes textbookNotesWritten(std::string_view head,
+                                   const node* tree,
+                                   Notation from,
+                                   std::string_view program,
+                                   const Source& source,
+                                   std::uint64_t linesBefore,
+                                   bool typeset) {
+  TextbookNotes notes;
+  if (const std::string note = oneNameNote(tree); !note.empty()) {
+    notes.lines += messageLine(program, nullptr, {}, Severity::kNote, note);
+  }
+  const auto placed = [&](const Warning& w) {
+    notes.lines +=
+        messageLine(program, &source, {w.line + linesBefore, w.column}, Severity::kNote, w.message);
+  };
+  if (const std::optional<Warning> w = splitWordNote(head, tree, from)) {
+    placed(*w);
+  }
+  if (typeset) {
+    if (const std::optional<Warning> w = typesetNoteAbout(head)) {
+      placed(*w);
+      notes.typesetSaid = true;
+    }
+  }
+  return notes;
+}
+
 std::string tooBigToShow(LargeView view, std::uint64_t bytes, FrontEnd front) {
   const bool picture = view == LargeView::kPicture;
   const char* const noun = picture ? "picture" : "outline";

@@ -144,6 +144,25 @@ std::string warningsWritten(std::string_view head,
                             const Source& source,
                             std::uint64_t linesBefore);
 
+// The notes on an expression read in the textbook's operators, as the
+// front end writes them: that a tree of one name is one operand
+// (oneNameNote), that a word was taken apart (splitWordNote), and, where
+// `typeset` asks for it, that typeset operators were read as theirs
+// (typesetNoteAbout), each at its place in `head`, the expression's first
+// bytes; `linesBefore` as in ErrorSource. `typesetSaid` tells whether that
+// last note was written, for a front end that says it once an input.
+struct TextbookNotes {
+  std::string lines;
+  bool typesetSaid = false;
+};
+TextbookNotes textbookNotesWritten(std::string_view head,
+                                   const node* tree,
+                                   Notation from,
+                                   std::string_view program,
+                                   const Source& source,
+                                   std::uint64_t linesBefore,
+                                   bool typeset);
+
 // The views that may be too big to look at, which are declined with their
 // size.
 enum class LargeView { kPicture, kOutline };

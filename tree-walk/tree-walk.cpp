@@ -281,19 +281,15 @@ class Session {
     if (settings_.operators == Operators::kProgram) {
       sayLines(warningsWritten(origin.head(), kProgram, source, origin.firstLine() - 1));
     } else {
-      if (const std::string note = oneNameNote(root.get()); !note.empty()) {
-        say(note, nullptr, {}, Severity::kNote);
-      }
-      if (const std::optional<Warning> w =
-              splitWordNote(origin.head(), root.get(), settings_.from)) {
-        say(w->message, &source, {w->line + origin.firstLine() - 1, w->column}, Severity::kNote);
-      }
-      if (!typesetNoted_) {
-        if (const std::optional<Warning> w = typesetNoteAbout(origin.head())) {
-          typesetNoted_ = true;  // once for the input
-          say(w->message, &source, {w->line + origin.firstLine() - 1, w->column}, Severity::kNote);
-        }
-      }
+      const TextbookNotes notes = textbookNotesWritten(origin.head(),
+                                                       root.get(),
+                                                       settings_.from,
+                                                       kProgram,
+                                                       source,
+                                                       origin.firstLine() - 1,
+                                                       !typesetNoted_);
+      sayLines(notes.lines);
+      typesetNoted_ = typesetNoted_ || notes.typesetSaid;  // once for the input
     }
     try {
       if (class_ != nullptr) {

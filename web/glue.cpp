@@ -185,7 +185,11 @@ val show(const std::string& text, const std::string& from, int columns, int line
         views.set("outlineTooBig",
                   outline <= kMostShown ? std::string() : tooBig(LargeView::kOutline, outline));
         result.set("views", views);
-        result.set("warnings", "");  // tree-walk warns only in the program's operators
+        // The notes that tree-walk writes after reading it, in the textbook's
+        // operators, which the page reads in.
+        result.set(
+            "warnings",
+            textbookNotesWritten(text, t, notation, kProgram, kSource, linesBefore, true).lines);
       },
       boxWidth(columns),
       linesBefore);

@@ -194,7 +194,10 @@ def check_views(page, f, tree_walk_path, workdir, name, text, notation):
     for view, option in VIEWS.items():
         expected, said, _ = tree_walk(tree_walk_path, workdir, text, f"--from={notation}", option)
         if view == "value":
-            expected += said  # the page shows why there is none in its place
+            # The page shows why there is none in its place; the notes after
+            # the reading, which tree-walk writes first, stand in the
+            # warnings, as above.
+            expected += said[len(err):] if said.startswith(err) else said
         f.expect(page.text("v-" + view) == expected or view == "dot",
                  f"{name}: {option}\n{page.text('v-' + view)!r}\n{expected!r}")
     # The graph is written out as its box opens, by the box's toggle event,
