@@ -354,6 +354,33 @@ def check_links(page, f, tree_walk_path, workdir):
              f"an unknown notation in a link: {page.text('error')!r}")
 
 
+def check_lone_surrogate(page, f, tree_walk_path, workdir):
+    """A lone surrogate in the box, which no UTF-8 holds, reaches the
+    library as U+FFFD, as tree-walk reads that character; the link holds
+    it too, and Copy link, refused the clipboard, says so and throws
+    nothing."""
+    page.open("a", "infix")
+    page.driver.execute_script(
+        "const e = document.getElementById('expr'); e.value = 'a+\\ud800';"
+        "e.dispatchEvent(new Event('input'));")
+    out, err, status = tree_walk(tree_walk_path, workdir, "a+\ufffd", "--from=infix", "--post")
+    shown = page.text("v-post") if status == 0 else page.text("error")
+    f.expect(shown == (out if status == 0 else err),
+             f"a lone surrogate as U+FFFD: {shown!r} {out!r} {err!r}")
+    page.driver.execute_script(
+        "window.onerror = () => { window.thrown = true; };"
+        "navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));")
+    page.el("copy-link").click()
+    deadline = time.time() + 2
+    while time.time() < deadline and not page.text("status").startswith("The link"):
+        time.sleep(0.05)
+    said = page.text("status")
+    f.expect(said.startswith("The link could not be copied: ") and "%EF%BF%BD" in said,
+             f"a refused copy is said, with the link: {said!r}")
+    f.expect(not page.driver.execute_script("return window.thrown || false"),
+             "Copy link throws nothing")
+
+
 def check_drawing(page, f, tree_walk_path, workdir):
     """The drawing is tree-walk --svg's, and so is the file downloaded."""
     for text, notation in [("ab+c*", "postfix"), ("rate*x1-3.5", "infix"), ("<+&", "infix")]:
@@ -500,6 +527,7 @@ def main():
         check_drawing(file_page, f, args.tree_walk, workdir)
         check_grader(file_page, f, args.tree_walk, workdir)
         check_typing(file_page, f)
+        check_lone_surrogate(file_page, f, args.tree_walk, workdir)
         check_large(file_page, f, args.tree_walk, workdir)
         check_phone(file_page, f)
         # The same page from a web server.
