@@ -447,6 +447,11 @@ def check_phone(page, f):
     wide = page.driver.execute_script("return document.documentElement.scrollWidth")
     inner = page.driver.execute_script("return document.documentElement.clientWidth")
     f.expect(wide <= inner, f"on a phone the page is {wide} pixels wide in {inner}")
+    # Several lines, one of them long: its heading wraps, and the line
+    # chooser fits the screen.
+    page.open("ab+c*\n" + "a" + "b+" * 300 + "\nab*\n", "postfix")
+    wide = page.driver.execute_script("return document.documentElement.scrollWidth")
+    f.expect(wide <= inner, f"on a phone, lines make the page {wide} pixels wide in {inner}")
     # An error and its notes wrap, nothing cut, and the excerpt is windowed
     # so that its caret stays under its byte.
     page.open("(a+b)*c+" * 8 + "d", "postfix")
