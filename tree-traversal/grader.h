@@ -84,12 +84,14 @@ std::string scoreText(const Grade& g);
 // operators, typographic operators (Grade::typographic) are read as their
 // operators.
 //
-// A listing's answer (and a postfix answer, which is compared as the
-// postorder listing, its unary minus written '~') is a sequence of tokens, separated by blanks
-// (space, tab, carriage return, no-break space), commas and semicolons. Where every token of the
-// tree is one byte, the separators are optional and each other character is a token of its own (" a
-// b  + ", "a,b,+" and "ab+" are one answer); where a token has several bytes (tokens.h), the
-// separators part the tokens: "12 3 +".
+// A listing's answer (and a postfix or prefix answer, which is compared as
+// the postorder or preorder listing) is a sequence of tokens, separated by
+// blanks (lines.h's), commas and semicolons. Where every token of the tree
+// is one byte, the separators are optional and each other character is a
+// token of its own (" a b  + ", "a,b,+" and "ab+" are one answer); where a
+// token has several bytes (tokens.h), the separators part the tokens: "12
+// 3 +". A unary minus of the key is right written '~', as the listings
+// write it, or '-'; a '~' where the key has the binary '-' is wrong.
 //
 // The answer's tokens are aligned with the key's by the fewest edits that
 // make one the other, each a token changed, left out or put in (the edit
