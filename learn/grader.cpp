@@ -462,6 +462,30 @@ std::optional<std::string> typed(std::string_view answer) {
   return changed ? std::optional(out) : std::nullopt;
 }
 
+// The grade of an answer left out on purpose: 0 out of `outOf`, and no
+// node named.
+Grade skippedOutOf(std::size_t outOf) {
+  Grade g{false, 0, outOf, {}, "skipped"};
+  g.skipped = true;
+  return g;
+}
+
+// The text without blanks at its ends.
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blankAt(text, 0) != 0) {
+    text.remove_prefix(blankAt(text, 0));
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// Whether an answer of one word, trimmed, is left out: nothing, or "?" or
+// "-" alone.
+bool isLeftOutWord(std::string_view text) { return text.empty() || text == "?" || text == "-"; }
+
 Grade ungraded(const node* t, Answering view, std::string_view answer, Operators operators) {
   if (!isLeftOut(answer)) {
     return graded(t, view, answer, operators);
@@ -475,13 +499,7 @@ Grade ungraded(const node* t, Answering view, std::string_view answer, Operators
   } catch (const ExpressionError&) {
     // an empty or lone "-" infix answer: left out all the same
   }
-  Grade g;
-  g.right = false;
-  g.skipped = true;
-  g.inPlace = 0;
-  g.outOf = tokensOf(t, view).size();
-  g.says = "skipped";
-  return g;
+  return skippedOutOf(tokensOf(t, view).size());
 }
 
 }  // namespace
@@ -502,20 +520,11 @@ Grade grade(const node* t, Answering view, std::string_view answer, Operators op
 Grade gradeValue(const node* t, std::string_view answer, const Names& names) {
   const Fraction due = evaluate(t, names);
   const std::optional<std::string> plain = typed(answer);
-  std::string_view text = plain.has_value() ? std::string_view(*plain) : answer;
-  while (!text.empty() && blankAt(text, 0) != 0) {
-    text.remove_prefix(blankAt(text, 0));
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
+  const std::string_view text = trimmed(plain.has_value() ? std::string_view(*plain) : answer);
+  if (isLeftOutWord(text)) {
+    return skippedOutOf(1);
   }
   Grade g{false, 0, 1, {}, ""};
-  if (text.empty() || text == "?" || text == "-") {
-    g.skipped = true;
-    g.says = "skipped";
-    return g;
-  }
   // "7/2 = 3.5", as --value writes it: both sides one value.
   std::optional<Fraction> given;
   if (const std::size_t equals = text.find(" = "); equals != std::string_view::npos) {
@@ -547,14 +556,7 @@ namespace {
 
 // The text without blanks at its ends, in lower case.
 std::string trimmedLower(std::string_view text) {
-  while (!text.empty() && blankAt(text, 0) != 0) {
-    text.remove_prefix(blankAt(text, 0));
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  std::string lower(text);
+  std::string lower(trimmed(text));
   for (char& c : lower) {
     c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
@@ -575,12 +577,10 @@ std::optional<std::uint64_t> wholeOf(std::string_view text) {
 Grade gradeFigure(const node* t, Figure which, std::string_view answer) {
   const Figures f = figuresOf(t);
   const std::string text = trimmedLower(answer);
-  Grade g{false, 0, 1, {}, ""};
-  if (text.empty() || text == "?" || text == "-") {
-    g.skipped = true;
-    g.says = "skipped";
-    return g;
+  if (isLeftOutWord(text)) {
+    return skippedOutOf(1);
   }
+  Grade g{false, 0, 1, {}, ""};
   const std::string name = nameOf(which);
   bool right = false;
   std::string unit;  // where a bare height was right in one unit

@@ -702,6 +702,28 @@ node* readWatched(std::istream& in, Notation from, Operators operators, BuildTra
   return buildPostfix(in, watching);
 }
 
+// A read that `trace` watches: the lines up to a faulty byte go out
+// before the error is told, and the tree is released where the last lines
+// cannot be written.
+template <class Trace, class Read>
+node* readTraced(Trace& trace, Read read) {
+  node* root = nullptr;
+  try {
+    root = read();
+  } catch (const ExpressionError&) {
+    trace.fault();
+    trace.finish();
+    throw;
+  }
+  try {
+    trace.finish();
+  } catch (...) {
+    releaseTree(root);
+    throw;
+  }
+  return root;
+}
+
 }  // namespace
 
 node* buildTreeTraced(std::istream& in,
@@ -719,22 +741,7 @@ node* buildTreeTraced(std::istream& in,
                       std::size_t width,
                       const std::string& preface) {
   BuildTrace trace(out, width, from, operators, preface);
-  node* root = nullptr;
-  try {
-    root = readWatched(in, from, operators, trace);
-  } catch (const ExpressionError&) {
-    // The lines up to the faulty byte go out before the error is told.
-    trace.fault();
-    trace.finish();
-    throw;
-  }
-  try {
-    trace.finish();
-  } catch (...) {
-    releaseTree(root);
-    throw;
-  }
-  return root;
+  return readTraced(trace, [&] { return readWatched(in, from, operators, trace); });
 }
 
 node* convertTraced(std::istream& in,
@@ -743,23 +750,11 @@ node* convertTraced(std::istream& in,
                     std::size_t width,
                     const std::string& preface) {
   ConvertTrace trace(out, width, preface);
-  makeSentinel();
-  node* root = nullptr;
-  try {
+  return readTraced(trace, [&] {
+    makeSentinel();
     InfixReader<Watching<ConvertTrace>> reader(in, operators, Watching<ConvertTrace>{trace});
-    root = reader.read();
-  } catch (const ExpressionError&) {
-    trace.fault();
-    trace.finish();
-    throw;
-  }
-  try {
-    trace.finish();
-  } catch (...) {
-    releaseTree(root);
-    throw;
-  }
-  return root;
+    return reader.read();
+  });
 }
 
 std::vector<WalkStep> walkSteps(const node* t, Walk walk, PostorderBy by) {

@@ -414,20 +414,28 @@ class Session {
         return true;
       }
       valueSaid_ = true;
-      std::string whole;
-      sayLines(valueErrorWritten(e,
-                                 root,
-                                 origin.textForPlace(whole),
-                                 settings_.from,
-                                 settings_.operators,
-                                 origin.firstLine() - 1,
-                                 width_,
-                                 charset_,
-                                 kProgram,
-                                 source,
-                                 frontEnd()));
+      sayValueError(e, root, origin, source);
       return true;
     }
+  }
+
+  // Why the expression has no value, at its place, as --value says it.
+  void sayValueError(const ValueError& e,
+                     const node* root,
+                     const Origin& origin,
+                     const Source& source) const {
+    std::string whole;
+    sayLines(valueErrorWritten(e,
+                               root,
+                               origin.textForPlace(whole),
+                               settings_.from,
+                               settings_.operators,
+                               origin.firstLine() - 1,
+                               width_,
+                               charset_,
+                               kProgram,
+                               source,
+                               frontEnd()));
   }
 
   // A picture or an outline of more than a GiB would only fill a disk: it
@@ -479,39 +487,34 @@ class Session {
     return oneLine(text.has_value() ? *text : origin.head());
   }
 
-  // --check's answer to the expression.
+  // --check's answer to the expression: to a view, its value or a figure.
   void gradeAnswer(const node* root, const Source& source, const Origin& origin) {
     const std::string& answer = *settings_.answer;
     const std::string placed = placeOf(source, origin);
     const std::string place = placed.empty() ? "" : placed + ": ";
+    const ViewOption& v = *settings_.views.front();
     ++graded_;
-    if (settings_.views.front()->has(kValue)) {
-      gradeValueAnswer(root, place, origin, source);
-      return;
-    }
-    if (settings_.views.front()->has(kFigure)) {
-      try {
-        const Grade g = gradeFigure(root, *settings_.figure, answer);
-        right_ += g.right ? 1 : 0;
-        put(out_, place + g.says + "\n");
-        if (!g.right && settings_.reveal) {
-          put(out_, place + "the key is " + figureText(figuresOf(root), *settings_.figure) + "\n");
-        }
-      } catch (const std::invalid_argument& e) {
-        say(e.what(), nullptr, {}, Severity::kError);
-        trouble_ = true;
-        --graded_;
-      }
-      return;
-    }
     try {
-      const Answering view = *settings_.views.front()->graded();
-      const Grade g = grade(root, view, answer, settings_.operators);
+      Grade g{};
+      std::string key;  // where --reveal shows it, of a wrong answer
+      const auto revealed = [this, &g] { return !g.right && settings_.reveal; };
+      if (v.has(kValue)) {
+        g = gradeValue(root, answer, settings_.names);
+        key = revealed() ? shownValue(evaluate(root, settings_.names)) : "";
+      } else if (v.has(kFigure)) {
+        g = gradeFigure(root, *settings_.figure, answer);
+        key = revealed() ? figureText(figuresOf(root), *settings_.figure) : "";
+      } else {
+        const Answering view = *v.graded();
+        g = grade(root, view, answer, settings_.operators);
+        key = revealed() ? keyOf(root, view) : "";
+      }
       right_ += g.right ? 1 : 0;
       put(out_, place + g.says + "\n");
-      if (!g.right && settings_.reveal) {
-        put(out_, place + "the key is " + keyOf(root, view) + "\n");
+      if (revealed()) {
+        put(out_, place + "the key is " + key + "\n");
       }
+      return;
     } catch (const ExpressionError& e) {
       // An answer is infix whatever it reads as: no note on notations.
       ErrorSource known = wholeSource(answer, e);
@@ -521,44 +524,15 @@ class Session {
                     kProgram,
                     Source{"--check", false},
                     frontEnd()));
-      trouble_ = true;
-      --graded_;
-    }
-  }
-
-  // --check's answer to the expression's value.
-  void gradeValueAnswer(const node* root,
-                        const std::string& place,
-                        const Origin& origin,
-                        const Source& source) {
-    try {
-      const Grade g = gradeValue(root, *settings_.answer, settings_.names);
-      right_ += g.right ? 1 : 0;
-      put(out_, place + g.says + "\n");
-      if (!g.right && settings_.reveal) {
-        put(out_, place + "the key is " + shownValue(evaluate(root, settings_.names)) + "\n");
-      }
     } catch (const ValueError& e) {
-      // The expression has none: said as --value says it, and trouble.
-      std::string whole;
-      sayLines(valueErrorWritten(e,
-                                 root,
-                                 origin.textForPlace(whole),
-                                 settings_.from,
-                                 settings_.operators,
-                                 origin.firstLine() - 1,
-                                 width_,
-                                 charset_,
-                                 kProgram,
-                                 source,
-                                 frontEnd()));
-      trouble_ = true;
-      --graded_;
+      // The expression has none: said as --value says it.
+      sayValueError(e, root, origin, source);
     } catch (const std::invalid_argument& e) {
+      // A value's or a figure's answer that is none.
       say(e.what(), nullptr, {}, Severity::kError);
-      trouble_ = true;
-      --graded_;
     }
+    trouble_ = true;
+    --graded_;
   }
 
   // The key's lines for the expression, or with --template the lines to
